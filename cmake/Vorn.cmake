@@ -1,0 +1,33 @@
+# vorn_test(NAME SOURCES... LIBS ...): one GoogleTest executable registered with CTest.
+# Tests run with the fixture folder and the program folder in their environment.
+function(vorn_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    VORN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    VORN_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    VORN_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  gtest_discover_tests(${name}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;VORN_UNATTENDED=1"
+               LABELS "${T_LABELS}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# vorn_fuzz(NAME SOURCES... LIBS ... [CORPUS dir...]): a libFuzzer target and a
+# short CTest run of it (label "fuzz") over its corpus folders.
+# Longer runs: scripts/fuzz.
+set(VORN_FUZZ_SECONDS 15 CACHE STRING "Seconds per fuzz target in the CTest run")
+function(vorn_fuzz name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;CORPUS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  set(work ${CMAKE_BINARY_DIR}/fuzz-work/${name})
+  file(MAKE_DIRECTORY ${work})
+  add_test(NAME fuzz.${name}
+    COMMAND ${name} -max_total_time=${VORN_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10
+            -artifact_prefix=${work}/ ${work} ${F_CORPUS})
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
+endfunction()

@@ -1,0 +1,35 @@
+#include "marker/marker.h"
+
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace vorn {
+
+std::string markerPath(std::string_view markerName)
+{
+    return sharedFolder() + std::string(markerName);
+}
+
+std::optional<std::string> readMarker(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT)
+        return std::nullopt;
+    const std::string text = readFile(path);
+    // The first line ends at CR LF, or at a lone CR or LF from a file edited elsewhere.
+    const auto end = text.find_first_of("\r\n");
+    return text.substr(0, end);
+}
+
+void writeMarker(const std::string& path, std::string_view folder)
+{
+    std::string line(folder);
+    line += "\r\n";
+    writeFile(path, line);
+}
+
+} // namespace vorn

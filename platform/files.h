@@ -1,0 +1,19 @@
+#pragma once
+// Byte-exact file reading and atomic writing.
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+// The whole file, byte for byte. Fails with "Cannot open file %s".
+std::string readFile(const std::string& path);
+
+// Replaces the file's content atomically: a temporary file in the same folder
+// is written, flushed and renamed over the target, keeping the old file's mode.
+// On any failure the old file stays as it was and "Cannot create file %s" is raised.
+void writeFile(const std::string& path, std::string_view bytes);
+
+bool fileExists(const std::string& path);     // a regular file (or link to one)
+bool folderExists(const std::string& path);
+
+} // namespace vorn

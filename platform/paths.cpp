@@ -1,0 +1,193 @@
+#include "platform/paths.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+#include <climits>
+
+namespace vorn {
+
+namespace {
+
+std::string env(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+char lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool wildMatch(std::string_view name, std::string_view mask)
+{
+    // Iterative '*' matcher with one backtrack point: linear in practice.
+    std::size_t n = 0, m = 0, starM = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == '?' || lower(mask[m]) == lower(name[n]))) {
+            ++n;
+            ++m;
+        } else if (m < mask.size() && mask[m] == '*') {
+            starM = m++;
+            starN = n;
+        } else if (starM != std::string_view::npos) {
+            m = starM + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*')
+        ++m;
+    return m == mask.size();
+}
+
+bool isOctal(char c)
+{
+    return c >= '0' && c <= '7';
+}
+
+} // namespace
+
+std::string withTrailingSep(std::string_view folder)
+{
+    std::string out(folder);
+    if (!out.empty() && out.back() != kPathSep)
+        out += kPathSep;
+    return out;
+}
+
+std::string joinPath(std::string_view folder, std::string_view name)
+{
+    if (folder.empty())
+        return std::string(name);
+    return withTrailingSep(folder) + std::string(name);
+}
+
+std::string folderOf(std::string_view path)
+{
+    const auto at = path.rfind(kPathSep);
+    return at == std::string_view::npos ? std::string() : std::string(path.substr(0, at + 1));
+}
+
+std::string fileNameOf(std::string_view path)
+{
+    const auto at = path.rfind(kPathSep);
+    return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
+}
+
+std::string sharedFolder()
+{
+    std::string v = env("VORN_SHARED");
+    if (!v.empty())
+        return withTrailingSep(v);
+    std::string data = env("XDG_DATA_HOME");
+    if (data.empty())
+        data = joinPath(env("HOME"), ".local/share");
+    return joinPath(data, "oskvarshared/");
+}
+
+std::string projectsFolder()
+{
+    return sharedFolder() + "vornpro/projects/";
+}
+
+std::string tempFolder()
+{
+    std::string v = env("VORN_TEMP");
+    if (v.empty())
+        v = env("TMPDIR");
+    if (v.empty())
+        v = "/tmp";
+    return withTrailingSep(v);
+}
+
+std::string rootFolder()
+{
+    return "/";
+}
+
+std::vector<std::string> driveRoots()
+{
+    std::vector<std::string> roots{"/"};
+    // Real volumes only: pseudo file systems are no place for web pages.
+    static const char* const skip[] = {"proc", "sysfs", "devpts", "devtmpfs", "cgroup", "cgroup2",
+                                       "securityfs", "debugfs", "tracefs", "pstore", "bpf",
+                                       "mqueue", "hugetlbfs", "configfs", "fusectl", "autofs",
+                                       "binfmt_misc", "overlay", "nsfs", "rpc_pipefs", "efivarfs",
+                                       "squashfs", "tmpfs", "ramfs", "fuse.gvfsd-fuse", "fuse.portal"};
+    std::ifstream in("/proc/self/mounts");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string dev, dir, type;
+        fields >> dev >> dir >> type;
+        if (dir.empty() || dir == "/")
+            continue;
+        bool pseudo = false;
+        for (const char* s : skip)
+            pseudo = pseudo || type == s;
+        if (pseudo || dir.rfind("/proc", 0) == 0 || dir.rfind("/sys", 0) == 0 ||
+            dir.rfind("/dev", 0) == 0 || dir.rfind("/run", 0) == 0 || dir.rfind("/snap", 0) == 0)
+            continue;
+        // Octal escapes in mount points (\040 for a blank).
+        std::string unescaped;
+        for (std::size_t i = 0; i < dir.size(); ++i) {
+            if (dir[i] == '\\' && i + 3 < dir.size() && isOctal(dir[i + 1]) && isOctal(dir[i + 2]) && isOctal(dir[i + 3])) {
+                unescaped += static_cast<char>((dir[i + 1] - '0') * 64 + (dir[i + 2] - '0') * 8 + (dir[i + 3] - '0'));
+                i += 3;
+            } else {
+                unescaped += dir[i];
+            }
+        }
+        unescaped = withTrailingSep(unescaped);
+        bool seen = false;
+        for (const auto& r : roots)
+            seen = seen || r == unescaped;
+        if (!seen)
+            roots.push_back(unescaped);
+    }
+    return roots;
+}
+
+std::string programFolder()
+{
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return withTrailingSep(".");
+    return folderOf(std::string_view(buf, static_cast<std::size_t>(n)));
+}
+
+std::string programFileName(std::string_view base)
+{
+#ifdef _WIN32
+    return std::string(base) + ".exe";
+#else
+    return std::string(base);
+#endif
+}
+
+bool matchesMask(std::string_view name, std::string_view masks)
+{
+    std::size_t start = 0;
+    while (start <= masks.size()) {
+        auto end = masks.find(';', start);
+        if (end == std::string_view::npos)
+            end = masks.size();
+        std::string_view mask = masks.substr(start, end - start);
+        while (!mask.empty() && mask.front() == ' ')
+            mask.remove_prefix(1);
+        while (!mask.empty() && mask.back() == ' ')
+            mask.remove_suffix(1);
+        // "*.*" means every file, as it did on the original system.
+        if (mask == "*.*" || (!mask.empty() && wildMatch(name, mask)))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace vorn

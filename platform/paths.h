@@ -1,0 +1,42 @@
+#pragma once
+// The one place that maps the original system's fixed Windows paths onto this
+// platform. Folders returned here end with their separator ("with its trailing
+// backslash" in the original; a '/' here), so a file name can be appended directly.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn {
+
+inline constexpr char kPathSep = '/';
+
+// The shared marker folder: $VORN_SHARED, else $XDG_DATA_HOME/oskvarshared
+// (~/.local/share/oskvarshared). Never created by the programs.
+std::string sharedFolder();
+// The projects folder below the shared folder: sharedFolder() + "vornpro/projects/".
+std::string projectsFolder();
+// The temp folder ("c:\temp"): $VORN_TEMP, else the system temp folder.
+std::string tempFolder();
+// The root folder of the current drive, and of drive c.
+std::string rootFolder();
+// Mounted volumes for drive pickers, the root first.
+std::vector<std::string> driveRoots();
+// The folder of the running executable.
+std::string programFolder();
+// A program's file name on this platform: "pixo" here, "pixo.exe" on Windows.
+std::string programFileName(std::string_view base);
+
+// folder + name, inserting a separator only when folder lacks one.
+std::string joinPath(std::string_view folder, std::string_view name);
+// The folder part of a path with its trailing separator ("" for a bare name).
+std::string folderOf(std::string_view path);
+// The last component of a path.
+std::string fileNameOf(std::string_view path);
+// Ensures a trailing separator (an empty folder stays empty).
+std::string withTrailingSep(std::string_view folder);
+
+// True if name matches one of the ';'-separated masks ("*.htm;*.html"),
+// without regard to case; '*' is any run, '?' any one character.
+bool matchesMask(std::string_view name, std::string_view masks);
+
+} // namespace vorn

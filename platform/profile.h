@@ -1,0 +1,29 @@
+#pragma once
+// Profile (INI) files read and written as the Windows profile functions do:
+// sections and keys without regard to case, every other line kept as it stands.
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+// The value of key in section, or def when the file, section or key is missing.
+// Blanks around the value are dropped, and one pair of matching quotes.
+std::string readProfileString(const std::string& file, std::string_view section,
+                              std::string_view key, std::string_view def = {});
+// The value read as an integer: def when missing, 0 when it does not parse,
+// hexadecimal after "0x"; leading digits count ("12ab" reads 12).
+int readProfileInt(const std::string& file, std::string_view section,
+                   std::string_view key, int def = 0);
+// Replaces the key's value in place, or adds the key at the end of its section,
+// or adds the section at the end of the file. Fails with "Unable to write to %s".
+void writeProfileString(const std::string& file, std::string_view section,
+                        std::string_view key, std::string_view value);
+
+// The same rules on a text in memory, for callers that batch their writes.
+std::string profileGet(std::string_view text, std::string_view section,
+                       std::string_view key, std::string_view def, bool* found = nullptr);
+std::string profileSet(std::string_view text, std::string_view section,
+                       std::string_view key, std::string_view value);
+int profileParseInt(std::string_view value);
+
+} // namespace vorn
