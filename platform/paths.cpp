@@ -39,7 +39,9 @@ bool wildMatch(std::string_view name, std::string_view mask)
             return false;
         }
     }
-    while (m < mask.size() && mask[m] == '*')
+    // As on the original system, a '?' at the end may stand for nothing:
+    // "*.htm?" takes "a.htm" as well as "a.html".
+    while (m < mask.size() && (mask[m] == '*' || mask[m] == '?'))
         ++m;
     return m == mask.size();
 }

@@ -1,0 +1,19 @@
+# Shared by the scripts: where the source and the build folders are, and the
+# two build configurations.
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=${VORN_BUILD:-$ROOT/build}
+BUILD_ASAN=${VORN_BUILD_ASAN:-$ROOT/build-asan}
+JOBS=${VORN_JOBS:-$(nproc)}
+
+# The main build: gcc, Qt programs, warnings as errors.
+build_main() {
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON >/dev/null
+  cmake --build "$BUILD" -j "$JOBS" "$@"
+}
+
+# Library tests under AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz targets.
+build_asan() {
+  CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD_ASAN" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DVORN_WERROR=ON -DVORN_SANITIZE=ON -DVORN_GUI=OFF -DVORN_FUZZ=ON -DVORN_BENCH=OFF >/dev/null
+  cmake --build "$BUILD_ASAN" -j "$JOBS" "$@"
+}
