@@ -1,0 +1,327 @@
+#include "syntax/htmlrtf.h"
+
+#include "syntax/scanner.h"
+
+namespace vorn {
+
+using namespace scan;
+
+namespace {
+
+// Byte classes of the character table.
+enum : std::uint8_t { cEnd, cSpace, cLineFeed, cReturn, cQuote, cAmpersand, cTagOpen, cEquals, cTagClose, cName };
+
+constexpr ByteTable kClasses = [] {
+    ByteTable t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = cName;
+    t[0] = cEnd;
+    for (int c = 1; c <= 32; ++c)
+        t[c] = cSpace;
+    t['\n'] = cLineFeed;
+    t['\r'] = cReturn;
+    t['"'] = cQuote;
+    t['&'] = cAmpersand;
+    t['<'] = cTagOpen;
+    t['='] = cEquals;
+    t['>'] = cTagClose;
+    return t;
+}();
+
+// Bytes that end a text token: controls (NUL and line breaks included), "<", "&".
+constexpr ByteTable kTextStop = [] {
+    ByteTable t{};
+    for (int c = 0; c < 32; ++c)
+        t[c] = 1;
+    t['<'] = 1;
+    t['&'] = 1;
+    return t;
+}();
+
+constexpr std::uint8_t kColors[] = {11, 1, 2, 3, 4, 11, 5, 6, 7, 8, 9, 10};
+
+const KeywordTable& keywords()
+{
+    static const KeywordTable table(THTMLRTF::kKeywordSlots, {
+    "A", "ABBR", "ACRONYM", "ADDRESS", "APPLET", "AREA", "B", "BASE", "BASEFONT", "BGSOUND", "BIG",
+    "BLINK", "BLOCKQUOTE", "BODY", "BR", "BUTTON", "CAPTION", "CENTER", "CITE", "CODE", "COL",
+    "COLGROUP", "COMMENT", "DD", "DEL", "DFN", "DIR", "DIV", "DL", "DT", "EM", "EMBED", "FIELDSET",
+    "FONT", "FORM", "FRAME", "FRAMESET", "H1", "H2", "H3", "H4", "H5", "H6", "HEAD", "HR", "HTML",
+    "I", "IFRAME", "ILAYER", "IMG", "INPUT", "INS", "ISINDEX", "KBD", "KEYGEN", "LABEL", "LAYER",
+    "LEGend", "LI", "LINK", "LISTING", "MAP", "MARQUEE", "MENU", "META", "MULTICOL", "NEXTID",
+    "NOBR", "NOEMBED", "NOFRAMES", "NOLAYER", "NOSCRIPT", "object", "OL", "OPTION", "P", "PARAM",
+    "PLAINTEXT", "PRE", "Q", "S", "SAMP", "SCRIPT", "SELECT", "SERVER", "SMALL", "SPACER", "SPAN",
+    "STRIKE", "STRONG", "STYLE", "SUB", "SUP", "TABLE", "TBODY", "TD", "TEXTAREA", "TFOOT", "TH",
+    "THEAD", "TITLE", "TR", "TT", "U", "UL", "var", "WBR", "XMP", "/A", "/ABBR", "/ACRONYM",
+    "/ADDRESS", "/APPLET", "/B", "/BIG", "/BLINK", "/BLOCKQUOTE", "/BODY", "/BUTTON", "/CAPTION",
+    "/CENTER", "/CITE", "/CODE", "/COLGROUP", "/COMMENT", "/DD", "/DEL", "/DFN", "/DIR", "/DIV",
+    "/DL", "/DT", "/EM", "/EMBED", "/FIELDSET", "/FONT", "/FORM", "/FRAMESET", "/H1", "/H2", "/H3",
+    "/H4", "/H5", "/H6", "/HEAD", "/HTML", "/I", "/IFRAME", "/ILAYER", "/INS", "/KBD", "/LABEL",
+    "/LAYER", "/LEGend", "/LI", "/LISTING", "/MAP", "/MARQUEE", "/MENU", "/MULTICOL", "/NOBR",
+    "/NOEMBED", "/NOFRAMES", "/NOLAYER", "/NOSCRIPT", "/object", "/OL", "/OPTION", "/P", "/PRE",
+    "/Q", "/S", "/SAMP", "/SCRIPT", "/SELECT", "/SERVER", "/SMALL", "/SPAN", "/STRIKE", "/STRONG",
+    "/STYLE", "/SUB", "/SUP", "/TABLE", "/TBODY", "/TD", "/TEXTAREA", "/TFOOT", "/TH", "/THEAD",
+    "/TITLE", "/TR", "/TT", "/U", "/UL", "/var", "/XMP", "!DOCTYPE",
+    }, markupHash, kMarkupValues);
+    return table;
+}
+
+// Entries stored as listed: "&divide" has no semicolon.
+constexpr std::uint8_t kEntityLengths[] = {
+#define X(e) sizeof(e) - 1,
+#include "syntax/htmlentities.inc"
+#undef X
+};
+
+inline std::uint8_t lowerAscii(std::uint8_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+
+} // namespace
+
+const char* const THTMLRTF::kEntities[] = {
+#define X(e) e,
+#include "syntax/htmlentities.inc"
+#undef X
+};
+static_assert(sizeof(kEntityLengths) == THTMLRTF::kEntityCount);
+
+THTMLRTF::THTMLRTF()
+{
+    (void)keywords();
+    FScanState = sText;
+    FPendingEntity = -1;
+    SetColorTable({{0, 128, 0}, {128, 0, 0}, {0, 0, 0}, {0, 0, 255}, {0, 0, 0}, {0, 128, 0},
+                   {0, 0, 255}, {0, 0, 0}, {255, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+}
+
+void THTMLRTF::PrepareToken(std::string& token) { EscapeRtfSpecials(token); }
+
+int THTMLRTF::FragmentColor(int color, std::string_view token)
+{
+    int result = color;
+    std::size_t i = 0;
+    while (i < token.size() && static_cast<std::uint8_t>(token[i]) <= 32)
+        ++i;
+    // Script comments between script tags, and values such as href=//x.
+    if (token.size() - i >= 2 && token[i] == '/' && token[i + 1] == '/')
+        result = 2;
+    if (color == 10 && !token.empty() && token[0] == '"')
+        result = 6;
+    return result;
+}
+
+void THTMLRTF::FormatToken(int color, std::string_view token, std::string& fragment)
+{
+    TRTFSyntax::FormatToken(FragmentColor(color, token), token, fragment);
+}
+
+char* THTMLRTF::PutFragment(char* p, int color, std::string_view raw)
+{
+    p = PutColorWord(p, FragmentColor(color, raw));
+    return PutEscaped(p, raw);
+}
+
+int THTMLRTF::TokenColor() { return kColors[FTokenKind]; }
+
+void THTMLRTF::LoadLine(const char* source, int lineNumber)
+{
+    FSource = source;
+    FLineNumber = lineNumber;
+    FPosition = 0;
+    Advance();
+}
+
+void THTMLRTF::Advance()
+{
+    FTokenStart = FPosition;
+    switch (FScanState) {
+    case sServerScript: ScanBlock(kServerScript, false); break;
+    case sComment: ScanBlock(kComment, true); break;
+    case sText: ScanText(); break;
+    default: Dispatch(); break;
+    }
+}
+
+void THTMLRTF::Dispatch()
+{
+    const char* s = FSource;
+    std::ptrdiff_t p = FPosition;
+    switch (kClasses[at(s, p)]) {
+    case cEnd:
+        FTokenKind = kEnd;
+        return;
+    case cSpace:
+        ++p;
+        while (isSpaceRun(at(s, p)))
+            ++p;
+        FTokenKind = kSpace;
+        break;
+    case cLineFeed:
+        ++p;
+        FTokenKind = kSpace;
+        break;
+    case cReturn:
+        ++p;
+        if (at(s, p) == '\n')
+            ++p;
+        FTokenKind = kSpace;
+        break;
+    case cQuote: {
+        if (FScanState == sValue) {
+            FScanState = sAttributes;
+            FTokenKind = kAttributeValue;
+        } else {
+            FTokenKind = kString;
+        }
+        ++p;
+        std::uint8_t c;
+        while (!isLineEndOrNul(c = at(s, p)) && c != '"')
+            ++p;
+        if (c == '"')
+            ++p;
+        break;
+    }
+    case cAmpersand:
+        // Without a pending entity (an "&" inside a tag) the token is empty
+        // and keeps the kind of the token before it.
+        if (FPendingEntity >= 0) {
+            FTokenKind = kEntity;
+            p += kEntityLengths[FPendingEntity];
+        }
+        FPendingEntity = -1;
+        FScanState = sText;
+        break;
+    case cTagOpen:
+        ++p;
+        if (at(s, p) == '!' && at(s, p + 1) == '-' && at(s, p + 2) == '-') {
+            FScanState = sComment;
+            FTokenKind = kComment;
+            p += 3;
+        } else if (at(s, p) == '%') {
+            FScanState = sServerScript;
+            FTokenKind = kServerScript;
+            ++p;
+        } else {
+            FScanState = sTagName;
+            FTokenKind = kSymbol;
+        }
+        break;
+    case cEquals:
+        FScanState = sValue;
+        FTokenKind = kSymbol;
+        ++p;
+        break;
+    case cTagClose:
+        FScanState = sText;
+        FTokenKind = kSymbol;
+        ++p;
+        break;
+    default:
+        FPosition = p;
+        ScanName();
+        return;
+    }
+    FPosition = p;
+}
+
+void THTMLRTF::ScanName()
+{
+    const char* s = FSource;
+    std::ptrdiff_t p = FPosition;
+    std::uint8_t c;
+    switch (FScanState) {
+    case sTagName: {
+        FScanState = sAttributes;
+        int length = 0;
+        int hash = markupHash(s + p, length);
+        FIdentifierLength = length;
+        int word = keywords().Classify(s + p, hash, length);
+        FTokenKind = word >= 0 ? kTagKeyword : word == KeywordTable::kOverflow ? kAttributeName : kUnknownTag;
+        p += length;
+        break;
+    }
+    case sValue:
+        FScanState = sAttributes;
+        FTokenKind = kAttributeValue;
+        ++p;
+        while ((c = at(s, p)) > 32 && c != '>')
+            ++p;
+        break;
+    default:
+        FTokenKind = kAttributeName;
+        ++p;
+        while ((c = at(s, p)) > 32 && c != '"' && c != '=' && c != '>')
+            ++p;
+        break;
+    }
+    FPosition = p;
+}
+
+int THTMLRTF::MatchEntity(std::ptrdiff_t start) const
+{
+    const char* s = FSource + start;
+    for (int e = 0; e < kEntityCount; ++e) {
+        const char* entry = kEntities[e];
+        int n = kEntityLengths[e];
+        int i = 1;  // both start with "&"
+        while (i < n && lowerAscii(at(s, i)) == lowerAscii(at(entry, i)))
+            ++i;
+        if (i == n)
+            return e;
+    }
+    return -1;
+}
+
+void THTMLRTF::ScanText()
+{
+    const char* s = FSource;
+    std::ptrdiff_t p = FPosition;
+    std::uint8_t c = at(s, p);
+    if (c < 32 || c == '<') {
+        Dispatch();
+        return;
+    }
+    FTokenKind = kText;
+    for (;;) {
+        while (!kTextStop[c = at(s, p)])
+            ++p;
+        if (c != '&')
+            break;
+        int e = MatchEntity(p);
+        if (e >= 0) {
+            FPendingEntity = e;
+            FScanState = sEntity;
+            break;
+        }
+        ++p;
+    }
+    FPosition = p;
+}
+
+// Comments and server script blocks: up to the line end, or past the end
+// mark ("-->" or "%>"), which may begin in the opening mark itself.
+void THTMLRTF::ScanBlock(std::uint8_t kind, bool comment)
+{
+    const char* s = FSource;
+    std::ptrdiff_t p = FPosition;
+    std::uint8_t c = at(s, p);
+    if (isLineEndOrNul(c)) {
+        Dispatch();
+        return;
+    }
+    FTokenKind = static_cast<Kind>(kind);
+    for (;;) {
+        c = at(s, p);
+        if (isLineEndOrNul(c))
+            break;
+        if (c == '>' && p >= 2 &&
+            (comment ? (at(s, p - 1) == '-' && at(s, p - 2) == '-') : at(s, p - 1) == '%')) {
+            ++p;
+            FScanState = sText;
+            break;
+        }
+        ++p;
+    }
+    FPosition = p;
+}
+
+} // namespace vorn

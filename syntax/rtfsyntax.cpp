@@ -1,0 +1,212 @@
+#include "syntax/rtfsyntax.h"
+
+#include <charconv>
+
+namespace vorn {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+std::string_view charsetWord(int charset)
+{
+    switch (charset) {
+    case 0: return "fcharset0";
+    case 1: return "fcharset1";
+    case 2: return "fcharset2";
+    case 128: return "fcharset128";
+    case 255: return "fcharset255";
+    default: return "";
+    }
+}
+
+std::string_view familyWord(std::uint8_t pitchAndFamily)
+{
+    switch (pitchAndFamily & 0xF0) {
+    case 0x00: return "fdontcare";
+    case 0x10: return "froman";
+    case 0x20: return "fswiss";
+    case 0x30: return "fmodern";
+    case 0x40: return "fscript";
+    case 0x50: return "fdecorative";
+    default: return "froman";
+    }
+}
+
+} // namespace
+
+const std::uint8_t TRTFSyntax::kNeedsEscape[256] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x00
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x10
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x20
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x30
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x40
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,  // 0x50: backslash
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // 0x60
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0,  // 0x70: braces
+};
+
+TRtfWriter::TRtfWriter(TStream& stream)
+    : stream_(stream), buffer_(new char[kBlockSize]), capacity_(kBlockSize)
+{
+    cur_ = buffer_.get();
+    end_ = cur_ + capacity_;
+}
+
+void TRtfWriter::Flush()
+{
+    std::size_t n = static_cast<std::size_t>(cur_ - buffer_.get());
+    cur_ = buffer_.get();
+    if (n > 0)
+        stream_.Write(buffer_.get(), n);
+}
+
+void TRtfWriter::Grow(std::size_t n)
+{
+    Flush();
+    if (capacity_ < n) {
+        // One huge token (a 1 MB comment line): a buffer of its own size.
+        buffer_.reset(new char[n]);
+        capacity_ = n;
+        cur_ = buffer_.get();
+    }
+    end_ = buffer_.get() + capacity_;
+}
+
+TRTFSyntax::TRTFSyntax()
+{
+    FCodePage = 1252;
+    // Courier New reports character set 0 and the modern family on a Western
+    // system; those are the values the document names.
+    SetFontTable({TFont{"Courier New", 0, 0x30}});
+    FHeader = "{\\rtf1\\ansi\\ansicpg" + std::to_string(FCodePage) + "\\deff0\\deftab720{\\fonttbl";
+    FFontTableEnd = "}\r\n";
+    FPreamble = "\\deflang1033\\pard\\plain\\f0\\fs20";
+}
+
+TRTFSyntax::~TRTFSyntax() = default;
+
+void TRTFSyntax::PrepareToken(std::string&) {}
+
+void TRTFSyntax::FormatToken(int color, std::string_view token, std::string& fragment)
+{
+    fragment.clear();
+    fragment.reserve(token.size() + 16);
+    char buf[16];
+    char* p = PutColorWord(buf, color);
+    fragment.append(buf, p);
+    fragment.append(token);
+}
+
+void TRTFSyntax::Advance() {}
+
+bool TRTFSyntax::AtEnd() { return true; }
+
+std::string_view TRTFSyntax::TokenText() { return {}; }
+
+int TRTFSyntax::TokenColor() { return 0; }
+
+std::string TRTFSyntax::ColorToRtf(TColor color)
+{
+    return "\\red" + std::to_string(color.red) + "\\green" + std::to_string(color.green) + "\\blue" +
+           std::to_string(color.blue) + ";";
+}
+
+void TRTFSyntax::LoadLine(const char*, int) {}
+
+void TRTFSyntax::LoadText(const char* source) { LoadLine(source, 1); }
+
+void TRTFSyntax::SetFontTable(const std::vector<TFont>& fonts)
+{
+    FFontTable.clear();
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        FFontTable += "{\\f";
+        FFontTable += std::to_string(i);
+        FFontTable += '\\';
+        FFontTable += familyWord(fonts[i].pitchAndFamily);
+        FFontTable += '\\';
+        FFontTable += charsetWord(fonts[i].charset);
+        FFontTable += ' ';
+        FFontTable += fonts[i].name;
+        FFontTable += ";}";
+    }
+}
+
+void TRTFSyntax::SetColorTable(const std::vector<TColor>& colors)
+{
+    FColorTable = "{\\colortbl\\red0\\green0\\blue0;";
+    for (const TColor& c : colors)
+        FColorTable += ColorToRtf(c);
+    FColorTable += "}\r\n";
+}
+
+void TRTFSyntax::EscapeRtfSpecials(std::string& token)
+{
+    std::size_t extra = 0;
+    for (unsigned char c : token)
+        extra += kNeedsEscape[c];
+    if (extra == 0)
+        return;
+    std::size_t n = token.size();
+    token.resize(n + extra);
+    // Fill from the back so the text moves in place.
+    std::size_t w = n + extra;
+    for (std::size_t r = n; r-- > 0;) {
+        char c = token[r];
+        token[--w] = c;
+        if (kNeedsEscape[static_cast<unsigned char>(c)])
+            token[--w] = '\\';
+    }
+}
+
+char* TRTFSyntax::PutColorWord(char* p, int color)
+{
+    std::memcpy(p, "\\cf", 3);
+    p += 3;
+    if (color >= 0 && color < 10) {
+        *p++ = static_cast<char>('0' + color);
+    } else {
+        p = std::to_chars(p, p + 12, color).ptr;
+    }
+    *p++ = ' ';
+    return p;
+}
+
+void TRTFSyntax::WriteTokens(TRtfWriter& out)
+{
+    std::string token;
+    std::string fragment;
+    while (!AtEnd()) {
+        token.assign(TokenText());
+        int color = TokenColor();
+        PrepareToken(token);
+        FormatToken(color, token, fragment);
+        if (token == "\r\n")
+            out.Put("\\par");
+        out.Put(fragment);
+        Advance();
+    }
+}
+
+void TRTFSyntax::WriteRtf(TStream& stream)
+{
+    TRtfWriter out(stream);
+    out.Put(FHeader);
+    out.Put(FFontTable);
+    out.Put(FFontTableEnd);
+    out.Put(FColorTable);
+    out.Put(FPreamble);
+    out.Put("\\f0 ");
+    WriteTokens(out);
+    out.Put("\\par }");
+    out.Flush();
+}
+
+std::string TRTFSyntax::RtfText()
+{
+    TMemoryStream stream;
+    WriteRtf(stream);
+    return stream.Take();
+}
+
+} // namespace vorn

@@ -1,0 +1,164 @@
+#pragma once
+// TRTFSyntax: the base of every converter. It owns the RTF document around
+// the tokens (header, font table, colour table, preamble) and the loop that
+// writes one "\cf" fragment per token; converters supply the scanner.
+#include "syntax/rtfstream.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn {
+
+struct TColor {
+    std::uint8_t red = 0, green = 0, blue = 0;
+};
+
+struct TFont {
+    std::string name;
+    int charset = 0;                  // the platform's character set number
+    std::uint8_t pitchAndFamily = 0;  // only the high four bits matter
+};
+
+// Collects the document in blocks and hands full blocks to the stream, so a
+// token costs a few stores rather than a virtual call and a reallocation.
+// Bytes reach the stream in document order; nothing is ever rewritten.
+class TRtfWriter {
+public:
+    explicit TRtfWriter(TStream& stream);
+    TRtfWriter(const TRtfWriter&) = delete;
+    TRtfWriter& operator=(const TRtfWriter&) = delete;
+
+    // Room for at least n bytes at the returned cursor; hand the advanced
+    // cursor back with Commit.
+    char* Reserve(std::size_t n)
+    {
+        if (static_cast<std::size_t>(end_ - cur_) < n)
+            Grow(n);
+        return cur_;
+    }
+    void Commit(char* cursor) { cur_ = cursor; }
+    void Put(std::string_view bytes)
+    {
+        char* p = Reserve(bytes.size());
+        if (!bytes.empty())
+            std::memcpy(p, bytes.data(), bytes.size());
+        cur_ = p + bytes.size();
+    }
+    void Flush();
+
+private:
+    void Grow(std::size_t n);
+
+    TStream& stream_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    char* cur_ = nullptr;
+    char* end_ = nullptr;
+};
+
+class TRTFSyntax {
+public:
+    TRTFSyntax();
+    virtual ~TRTFSyntax();
+    TRTFSyntax(const TRTFSyntax&) = delete;
+    TRTFSyntax& operator=(const TRTFSyntax&) = delete;
+
+    // The scanner's view, one token at a time (base: no tokens at all).
+    // PrepareToken rewrites the token text in place (converters escape the
+    // RTF specials here); FormatToken replaces fragment with the token's
+    // RTF fragment, "\cf" index blank text in the base form.
+    virtual void PrepareToken(std::string& token);
+    virtual void FormatToken(int color, std::string_view token, std::string& fragment);
+    virtual void Advance();
+    virtual bool AtEnd();
+    // The current token's bytes, a view into the caller's source text.
+    virtual std::string_view TokenText();
+    virtual int TokenColor();
+    // "\redR\greenG\blueB;"
+    static std::string ColorToRtf(TColor color);
+    // Starts the scan at the first byte of source; the converters scan the
+    // first token here.
+    virtual void LoadLine(const char* source, int lineNumber);
+
+    // The text is scanned in place up to its first NUL byte: the caller keeps
+    // it alive and unchanged until the last call on the converter.
+    void LoadText(const char* source);
+    void LoadText(const std::string& source) { LoadText(source.c_str()); }
+    void LoadText(std::string&&) = delete;
+    void LoadText(std::string_view) = delete;  // may lack the terminating NUL
+
+    void WriteRtf(TStream& stream);
+    std::string RtfText();
+
+    void SetFontTable(const std::vector<TFont>& fonts);
+    void SetColorTable(const std::vector<TColor>& colors);
+
+    const std::string& Header() const { return FHeader; }
+    const std::string& FontTable() const { return FFontTable; }
+    const std::string& ColorTable() const { return FColorTable; }
+
+    // Doubles every backslash, then puts a backslash before each brace: the
+    // PrepareToken of every converter.
+    static void EscapeRtfSpecials(std::string& token);
+
+protected:
+    // Writes the fragments of all remaining tokens. The base runs the
+    // virtual operations one by one; a converter overrides it with
+    // WriteTokensOf(*this, out) for a devirtualised loop (see below).
+    virtual void WriteTokens(TRtfWriter& out);
+
+    // The fast token loop for a final converter class Conv. Conv provides
+    // non-virtual AtEnd, TokenText, TokenColor and Advance (its overrides
+    // will do when Conv is final) and
+    //     char* PutFragment(char* p, int color, std::string_view raw)
+    // which writes at p what PrepareToken followed by FormatToken would give
+    // for the raw token text, at most 2 * raw.size() + kFragmentSlack bytes,
+    // and returns the end. Tests compare both paths on every input.
+    static constexpr std::size_t kFragmentSlack = 48;
+    template <class Conv>
+    static void WriteTokensOf(Conv& self, TRtfWriter& out)
+    {
+        while (!self.Conv::AtEnd()) {
+            std::string_view text = self.Conv::TokenText();
+            int color = self.Conv::TokenColor();
+            char* p = out.Reserve(2 * text.size() + kFragmentSlack + 4);
+            if (text.size() == 2 && text[0] == '\r' && text[1] == '\n') {
+                std::memcpy(p, "\\par", 4);
+                p += 4;
+            }
+            out.Commit(self.Conv::PutFragment(p, color, text));
+            self.Conv::Advance();
+        }
+    }
+
+    // Fragment pieces for PutFragment.
+    static char* PutColorWord(char* p, int color);  // "\cf" index blank
+    static char* PutEscaped(char* p, std::string_view raw)
+    {
+        for (unsigned char c : raw) {
+            *p = '\\';
+            p += kNeedsEscape[c];
+            *p++ = static_cast<char>(c);
+        }
+        return p;
+    }
+    static char* PutLiteral(char* p, std::string_view bytes)
+    {
+        std::memcpy(p, bytes.data(), bytes.size());
+        return p + bytes.size();
+    }
+    static const std::uint8_t kNeedsEscape[256];
+
+    std::string FHeader;
+    std::string FFontTableEnd;
+    std::string FPreamble;
+    std::string FColorTable;
+    std::string FFontTable;
+    std::int32_t FCodePage = 1252;
+};
+
+} // namespace vorn

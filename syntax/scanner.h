@@ -1,0 +1,165 @@
+#pragma once
+// The shared scanner frame: byte tables, the identifier hashes and the
+// keyword tables that all converters scan with.
+//
+// A converter keeps a pointer to the caller's zero-terminated text and a
+// position; every procedure stops in front of CR, LF and NUL (only the two
+// line-break procedures take CR and LF), so nothing is ever read past the
+// terminating NUL: look-ahead compares byte by byte and stops at the first
+// mismatch, which the NUL always is.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn::scan {
+
+using ByteTable = std::array<std::uint8_t, 256>;
+
+inline constexpr bool isLetter(std::uint8_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+inline constexpr bool isDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+// Blanks and control bytes that a space token runs over (tab excluded; the
+// converters that take tabs too add byte 9 themselves).
+inline constexpr bool isSpaceRun(std::uint8_t c)
+{
+    return (c >= 1 && c <= 8) || c == 11 || c == 12 || (c >= 14 && c <= 32);
+}
+inline constexpr bool isLineEndOrNul(std::uint8_t c) { return c == 0 || c == '\n' || c == '\r'; }
+
+// Markup variant: letters 1..26 (either case), "!" 123, "/" 122, else 0.
+inline constexpr ByteTable kMarkupValues = [] {
+    ByteTable t{};
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        t[c] = static_cast<std::uint8_t>(c - 'A' + 1);
+        t[c + 32] = static_cast<std::uint8_t>(c - 'A' + 1);
+    }
+    t['!'] = 123;
+    t['/'] = 122;
+    return t;
+}();
+
+// Script variant: letters 1..26, "_" 31, digits 0, else 0.
+inline constexpr ByteTable kScriptValues = [] {
+    ByteTable t{};
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        t[c] = static_cast<std::uint8_t>(c - 'A' + 1);
+        t[c + 32] = static_cast<std::uint8_t>(c - 'A' + 1);
+    }
+    t['_'] = 31;
+    return t;
+}();
+
+// Script variant: the bytes that may occur in an identifier.
+inline constexpr ByteTable kScriptIdentifierBytes = [] {
+    ByteTable t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = isLetter(static_cast<std::uint8_t>(c)) || isDigit(static_cast<std::uint8_t>(c)) || c == '_';
+    return t;
+}();
+
+inline std::uint8_t at(const char* s, std::ptrdiff_t i) { return static_cast<std::uint8_t>(s[i]); }
+
+// Identifier hashes. Each returns the hash and sets length to the number of
+// bytes it walked over.
+
+// Markup: "!", "/" and letters add their values, then digits their numbers.
+inline int markupHash(const char* s, int& length)
+{
+    int h = 0, i = 0;
+    for (std::uint8_t v; (v = kMarkupValues[at(s, i)]) != 0; ++i)
+        h += v;
+    for (std::uint8_t c; isDigit(c = at(s, i)); ++i)
+        h += c - '0';
+    length = i;
+    return h;
+}
+
+// Script: every identifier byte adds its value (digits add 0).
+inline int scriptHash(const char* s, int& length)
+{
+    int h = 0, i = 0;
+    for (std::uint8_t c; kScriptIdentifierBytes[c = at(s, i)]; ++i)
+        h += kScriptValues[c];
+    length = i;
+    return h;
+}
+
+// Pascal: the leading run of letters adds its values; the length is that
+// run, plus one when a digit or "_" follows it.
+inline int pascalHash(const char* s, int& length)
+{
+    int h = 0, i = 0;
+    for (std::uint8_t c; isLetter(c = at(s, i)); ++i)
+        h += kScriptValues[c];
+    std::uint8_t c = at(s, i);
+    length = i + ((isDigit(c) || c == '_') ? 1 : 0);
+    return h;
+}
+
+// SQL: the length is the whole run of identifier bytes; only letters add.
+inline int sqlHash(const char* s, int& length)
+{
+    int h = 0, i = 0;
+    for (std::uint8_t c; kScriptIdentifierBytes[c = at(s, i)]; ++i)
+        if (isLetter(c))
+            h += kScriptValues[c];
+    length = i;
+    return h;
+}
+
+using HashWalk = int (*)(const char* s, int& length);
+
+// The per-hash keyword tests of one converter class: slot h holds the
+// keywords whose hash is h. Built once (a function-local static in each
+// converter) and only read afterwards.
+class KeywordTable {
+public:
+    static constexpr int kDefault = -1;   // no keyword matched: the default kind
+    static constexpr int kOverflow = -2;  // hash beyond the last slot: the overflow kind
+
+    // Every word must hash below slots with walk; a word that does not is
+    // a programming error and throws std::logic_error.
+    KeywordTable(int slots, std::initializer_list<std::string_view> words, HashWalk walk,
+                 const ByteTable& values);
+
+    // Index (in the constructor's list) of the keyword matching the
+    // identifier at start, or kDefault / kOverflow. Compares by value table:
+    // case is ignored, and in the script variant all digits are equal.
+    int Classify(const char* start, int hash, int length) const
+    {
+        if (hash < 0 || hash >= slots_)
+            return kOverflow;
+        for (std::uint32_t k = slotBegin_[hash]; k < slotBegin_[hash + 1]; ++k) {
+            const Entry& e = entries_[k];
+            if (e.length != length)
+                continue;
+            const char* w = e.word;
+            int i = 0;
+            while (i < length && values_[at(w, i)] == values_[at(start, i)])
+                ++i;
+            if (i == length)
+                return e.index;
+        }
+        return kDefault;
+    }
+    int Slots() const { return slots_; }
+    std::string_view Word(int index) const { return words_[static_cast<std::size_t>(index)]; }
+    int WordCount() const { return static_cast<int>(words_.size()); }
+
+private:
+    struct Entry {
+        const char* word;
+        int length;
+        int index;
+    };
+    int slots_;
+    const std::uint8_t* values_;
+    std::vector<std::string> words_;
+    std::vector<std::uint32_t> slotBegin_;
+    std::vector<Entry> entries_;
+};
+
+} // namespace vorn::scan

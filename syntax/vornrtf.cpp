@@ -1,0 +1,107 @@
+// vornrtf: converts a source file to the RTF document the editor's colouring
+// pass would produce, or lists its tokens.
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "syntax/converters.h"
+#include "syntax/rtfstream.h"
+#include "syntax/tokendump.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const char* const kUsage =
+    "Usage: vornrtf [--syntax NAME] [--tokens] [FILE]\n"
+    "Converts FILE (or standard input) to RTF on standard output, coloured as the\n"
+    "editor colours it for the syntax name NAME: HTML, PHP, \"JAVA SCRIPT\", VBSCRIPT,\n"
+    "\"DELPHI SCRIPT\", SQL or XML (exact case; any other text, and no option, is HTML).\n"
+    "The text ends at its first NUL byte, as in the editor.\n"
+    "  --syntax NAME  the syntax name (also --syntax=NAME)\n"
+    "  --tokens       print one line per token instead: the colour index and the\n"
+    "                 token's bytes in double quotes, escaped as in C\n"
+    "  --help         show this text\n";
+
+std::string readStdin()
+{
+    std::string data;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(0, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            vorn::raise(vorn::kCannotOpenFile, "standard input");
+        }
+        if (n == 0)
+            break;
+        data.append(buf, static_cast<std::size_t>(n));
+    }
+    return data;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string syntax = "HTML";
+    std::string file;
+    bool haveFile = false;
+    bool tokens = false;
+    try {
+        for (int i = 1; i < argc; ++i) {
+            std::string a = argv[i];
+            if (a == "--help" || a == "-h") {
+                std::cout << kUsage;
+                return 0;
+            } else if (a == "--tokens") {
+                tokens = true;
+            } else if (a == "--syntax") {
+                if (i + 1 >= argc) {
+                    std::cerr << "vornrtf: --syntax needs a name\n" << kUsage;
+                    return 2;
+                }
+                syntax = argv[++i];
+            } else if (a.rfind("--syntax=", 0) == 0) {
+                syntax = a.substr(9);
+            } else if (a == "-") {
+                haveFile = false;
+            } else if (a.size() > 1 && a[0] == '-' && a != "--") {
+                std::cerr << "vornrtf: unknown option " << a << "\n" << kUsage;
+                return 2;
+            } else {
+                if (a == "--") {
+                    if (++i >= argc)
+                        break;
+                    a = argv[i];
+                }
+                if (haveFile) {
+                    std::cerr << "vornrtf: only one FILE may be given\n" << kUsage;
+                    return 2;
+                }
+                file = a;
+                haveFile = true;
+            }
+        }
+
+        std::string text = haveFile ? vorn::readFile(file) : readStdin();
+        if (!vorn::hasOwnConverter(syntax))
+            std::cerr << "vornrtf: the " << syntax << " converter is not built yet; colouring as HTML\n";
+        auto converter = vorn::createConverter(syntax);
+        converter->LoadText(text);
+        vorn::TFileStream out(1, "standard output");
+        if (tokens) {
+            out.Write(vorn::dumpTokens(*converter));
+        } else {
+            converter->WriteRtf(out);
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+}

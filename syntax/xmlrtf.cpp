@@ -1,0 +1,347 @@
+#include "syntax/xmlrtf.h"
+
+#include "syntax/scanner.h"
+
+namespace vorn {
+
+using namespace scan;
+
+namespace {
+
+enum : std::uint8_t { cEnd, cSpace, cLineFeed, cReturn, cTagOpen, cTagClose, cByState };
+
+constexpr ByteTable kClasses = [] {
+    ByteTable t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = cByState;
+    t[0] = cEnd;
+    for (int c = 1; c <= 32; ++c)
+        t[c] = cSpace;
+    t['\n'] = cLineFeed;
+    t['\r'] = cReturn;
+    t['<'] = cTagOpen;
+    t['>'] = cTagClose;
+    return t;
+}();
+
+constexpr ByteTable kNameBytes = [] {
+    ByteTable t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = isLetter(static_cast<std::uint8_t>(c)) || isDigit(static_cast<std::uint8_t>(c)) || c == '-' ||
+               c == '.' || c == ':' || c == '_';
+    return t;
+}();
+
+constexpr ByteTable kTextStop = [] {
+    ByteTable t{};
+    for (int c = 0; c < 32; ++c)
+        t[c] = 1;
+    t['<'] = 1;
+    t['&'] = 1;
+    return t;
+}();
+
+constexpr std::uint8_t kColors[] = {1, 1, 3, 2, 3, 2, 1, 1, 3, 1, 3, 1, 1, 1, 1, 3, 3, 1, 1, 1, 1, 1};
+
+bool startsWith(const char* s, std::string_view mark)
+{
+    for (std::size_t i = 0; i < mark.size(); ++i)
+        if (s[i] != mark[i])
+            return false;
+    return true;
+}
+
+bool containsXmlns(const char* s, std::ptrdiff_t n)
+{
+    for (std::ptrdiff_t i = 0; i + 5 <= n; ++i)
+        if (startsWith(s + i, "xmlns"))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TXMLRTF::TXMLRTF()
+{
+    SetColorTable({{0, 0, 0}, {0, 0, 255}, {255, 0, 0}, {255, 255, 0}});
+    FScanState = sText;
+}
+
+void TXMLRTF::PrepareToken(std::string& token) { EscapeRtfSpecials(token); }
+
+int TXMLRTF::FragmentColor(int color, std::string_view token)
+{
+    std::size_t i = 0;
+    while (i < token.size() && static_cast<std::uint8_t>(token[i]) <= 32)
+        ++i;
+    if (token.size() - i >= 2 && token[i] == '/' && token[i + 1] == '/')
+        return 2;
+    return color;
+}
+
+void TXMLRTF::FormatToken(int color, std::string_view token, std::string& fragment)
+{
+    TRTFSyntax::FormatToken(FragmentColor(color, token), token, fragment);
+}
+
+char* TXMLRTF::PutFragment(char* p, int color, std::string_view raw)
+{
+    p = PutColorWord(p, FragmentColor(color, raw));
+    return PutEscaped(p, raw);
+}
+
+int TXMLRTF::TokenColor() { return kColors[FTokenKind]; }
+
+void TXMLRTF::LoadLine(const char* source, int lineNumber)
+{
+    FSource = source;
+    FLineNumber = lineNumber;
+    FPosition = 0;
+    Advance();
+}
+
+void TXMLRTF::Advance()
+{
+    FTokenStart = FPosition;
+    switch (FScanState) {
+    case sText: ScanText(); break;
+    case sCData: ScanUntilMark(kCData, ']', sText); break;
+    case sProcessing: ScanUntilMark(kProcessing, '?', sText); break;
+    case sComment: ScanComment(); break;
+    case sDocType: ScanUntilMark(kDocType, ']', sAttribute); break;
+    default: Dispatch(); break;
+    }
+}
+
+void TXMLRTF::Dispatch()
+{
+    const char* s = FSource;
+    std::ptrdiff_t p = FPosition;
+    switch (kClasses[at(s, p)]) {
+    case cEnd:
+        FTokenKind = kEnd;
+        return;
+    case cSpace:
+        ++p;
+        while (isSpaceRun(at(s, p)))
+            ++p;
+        FTokenKind = kSpace;
+        break;
+    case cLineFeed:
+        ++p;
+        FTokenKind = kSpace;
+        break;
+    case cReturn:
+        ++p;
+        if (at(s, p) == '\n')
+            ++p;
+        FTokenKind = kSpace;
+        break;
+    case cTagOpen:
+        ++p;
+        if (at(s, p) == '/')
+            ++p;
+        if (at(s, p) == '!') {
+            if (startsWith(s + p + 1, "--")) {
+                FTokenKind = kSymbol;
+                FScanState = sComment;
+                p += 3;
+            } else if (startsWith(s + p + 1, "DOCTYPE")) {
+                // Seven bytes from "!": the "E" begins the next token.
+                FTokenKind = kDocType;
+                FScanState = sDocType;
+                p += 7;
+            } else if (startsWith(s + p + 1, "[CDATA[")) {
+                FTokenKind = kCData;
+                FScanState = sCData;
+                p += 7;
+            } else {
+                FTokenKind = kSymbol;
+                FScanState = sElementName;
+                ++p;
+            }
+        } else if (at(s, p) == '?') {
+            FTokenKind = kProcessing;
+            FScanState = sProcessing;
+            ++p;
+        } else {
+            FTokenKind = kSymbol;
+            FScanState = sElementName;
+        }
+        break;
+    case cTagClose:
+        FTokenKind = kSymbol;
+        FScanState = sText;
+        ++p;
+        break;
+    default:
+        ScanByState();
+        return;
+    }
+    FPosition = p;
+}
+
+void TXMLRTF::ScanByState()
+{
+    const char* s = FSource;
+    std::ptrdiff_t p = FPosition;
+    std::uint8_t c;
+    switch (FScanState) {
+    case sElementName:
+        if (at(s, p) == '/')
+            ++p;
+        while (kNameBytes[at(s, p)])
+            ++p;
+        FScanState = sAttribute;
+        FTokenKind = kElementName;
+        break;
+    case sEquals:
+    case sNsEquals: {
+        bool ns = FScanState == sNsEquals;
+        FTokenKind = ns ? kNsEquals : kEquals;
+        for (;;) {
+            c = at(s, p);
+            if (isLineEndOrNul(c))
+                break;
+            ++p;
+            if (c == '"') {
+                FScanState = ns ? sNsDoubleValue : sDoubleValue;
+                break;
+            }
+            if (c == '\'') {
+                FScanState = ns ? sNsSingleValue : sSingleValue;
+                break;
+            }
+            if (c == '/') {
+                FTokenKind = kSymbol;
+                FScanState = sElementName;
+                break;
+            }
+        }
+        break;
+    }
+    case sAttribute:
+        c = at(s, p);
+        if (c == '"' || c == '\'') {
+            FTokenKind = kSymbol;
+            ++p;
+            break;
+        }
+        while (kNameBytes[at(s, p)])
+            ++p;
+        if (containsXmlns(s + FPosition, p - FPosition)) {
+            FTokenKind = kNsAttributeName;
+            FScanState = sNsEquals;
+        } else {
+            FTokenKind = kAttributeName;
+            FScanState = sEquals;
+        }
+        break;
+    case sDoubleValue:
+    case sNsDoubleValue:
+    case sSingleValue:
+    case sNsSingleValue: {
+        const State st = static_cast<State>(FScanState);
+        const char quote = (st == sDoubleValue || st == sNsDoubleValue) ? '"' : '\'';
+        switch (st) {
+        case sDoubleValue: FTokenKind = kDoubleValue; break;
+        case sNsDoubleValue: FTokenKind = kNsDoubleValue; break;
+        case sSingleValue: FTokenKind = kSingleValue; break;
+        default: FTokenKind = kNsSingleValue; break;
+        }
+        while (!isLineEndOrNul(c = at(s, p)) && c != static_cast<std::uint8_t>(quote) && c != '&')
+            ++p;
+        if (c == '&') {
+            switch (st) {
+            case sDoubleValue: FScanState = sDoubleEntity; break;
+            case sNsDoubleValue: FScanState = sNsDoubleEntity; break;
+            case sSingleValue: FScanState = sSingleEntity; break;
+            default: FScanState = sNsSingleEntity; break;
+            }
+        } else if (c == static_cast<std::uint8_t>(quote)) {
+            FScanState = sAttribute;
+        }
+        break;
+    }
+    default: {
+        // The entity states: up to a blank, a control byte or past ";".
+        switch (FScanState) {
+        case sDoubleEntity: FTokenKind = kDoubleEntity; FScanState = sDoubleValue; break;
+        case sSingleEntity: FTokenKind = kSingleEntity; FScanState = sSingleValue; break;
+        case sNsDoubleEntity: FTokenKind = kNsDoubleEntity; FScanState = sNsDoubleValue; break;
+        case sNsSingleEntity: FTokenKind = kNsSingleEntity; FScanState = sNsSingleValue; break;
+        default: FTokenKind = kTextEntity; FScanState = sText; break;
+        }
+        while ((c = at(s, p)) > 32 && c != ';')
+            ++p;
+        if (c == ';')
+            ++p;
+        break;
+    }
+    }
+    FPosition = p;
+}
+
+void TXMLRTF::ScanText()
+{
+    const char* s = FSource;
+    std::ptrdiff_t p = FPosition;
+    std::uint8_t c = at(s, p);
+    if (c < 32 || c == '<') {
+        Dispatch();
+        return;
+    }
+    FTokenKind = kText;
+    while (!kTextStop[c = at(s, p)])
+        ++p;
+    if (c == '&')
+        FScanState = sTextEntity;
+    FPosition = p;
+}
+
+void TXMLRTF::ScanComment()
+{
+    const char* s = FSource;
+    std::ptrdiff_t p = FPosition;
+    if (startsWith(s + p, "-->")) {
+        FTokenKind = kSymbol;
+        FScanState = sText;
+        FPosition = p + 3;
+        return;
+    }
+    FTokenKind = kComment;
+    if (isLineEndOrNul(at(s, p))) {
+        Dispatch();
+        return;
+    }
+    while (!isLineEndOrNul(at(s, p)) && !startsWith(s + p, "-->"))
+        ++p;
+    FPosition = p;
+}
+
+// Processing instructions, CDATA sections and the document type: up to the
+// line end, or past a ">" right after the closing byte.
+void TXMLRTF::ScanUntilMark(Kind kind, char before, State after)
+{
+    const char* s = FSource;
+    std::ptrdiff_t p = FPosition;
+    FTokenKind = kind;
+    if (isLineEndOrNul(at(s, p))) {
+        Dispatch();
+        return;
+    }
+    for (;;) {
+        std::uint8_t c = at(s, p);
+        if (isLineEndOrNul(c))
+            break;
+        if (c == '>' && p >= 1 && s[p - 1] == before) {
+            ++p;
+            FScanState = after;
+            break;
+        }
+        ++p;
+    }
+    FPosition = p;
+}
+
+} // namespace vorn
