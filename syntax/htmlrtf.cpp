@@ -258,11 +258,31 @@ void THTMLRTF::ScanName()
 
 int THTMLRTF::MatchEntity(std::ptrdiff_t start) const
 {
+    // Entries grouped by their second byte (case folded), each group in
+    // list order, so a text full of "&" stays cheap.
+    struct Groups {
+        std::uint8_t begin[257] = {};
+        std::uint8_t index[kEntityCount] = {};
+        Groups()
+        {
+            int n = 0;
+            for (int c = 0; c < 256; ++c) {
+                begin[c] = static_cast<std::uint8_t>(n);
+                for (int e = 0; e < kEntityCount; ++e)
+                    if (lowerAscii(at(kEntities[e], 1)) == c)
+                        index[n++] = static_cast<std::uint8_t>(e);
+            }
+            begin[256] = static_cast<std::uint8_t>(n);
+        }
+    };
+    static const Groups groups;
     const char* s = FSource + start;
-    for (int e = 0; e < kEntityCount; ++e) {
+    const std::uint8_t second = lowerAscii(at(s, 1));
+    for (int k = groups.begin[second]; k < groups.begin[second + 1]; ++k) {
+        const int e = groups.index[k];
         const char* entry = kEntities[e];
-        int n = kEntityLengths[e];
-        int i = 1;  // both start with "&"
+        const int n = kEntityLengths[e];
+        int i = 2;  // "&" and the second byte already agree
         while (i < n && lowerAscii(at(s, i)) == lowerAscii(at(entry, i)))
             ++i;
         if (i == n)

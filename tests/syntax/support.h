@@ -1,0 +1,63 @@
+#pragma once
+// Helpers shared by the syntax tests and the fuzz target.
+#include "syntax/converters.h"
+#include "syntax/rtfstyles.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vorn::syntaxtest {
+
+// The document as the builder defines it, assembled from the converter's
+// public operations one token at a time, with no shortcuts: WriteRtf must
+// give exactly these bytes.
+inline std::string rtfByOperations(TRTFSyntax& c)
+{
+    std::string rtf = c.Header() + c.FontTable() + "}\r\n" + c.ColorTable() +
+                      "\\deflang1033\\pard\\plain\\f0\\fs20" + "\\f0 ";
+    std::string token, fragment;
+    while (!c.AtEnd()) {
+        token = std::string(c.TokenText());
+        int color = c.TokenColor();
+        c.PrepareToken(token);
+        c.FormatToken(color, token, fragment);
+        if (token == "\r\n")
+            rtf += "\\par";
+        rtf += fragment;
+        c.Advance();
+    }
+    return rtf + "\\par }";
+}
+
+inline std::string convert(std::string_view syntaxName, const std::string& text)
+{
+    auto c = createConverter(syntaxName);
+    c->LoadText(text);
+    return c->RtfText();
+}
+
+// The syntax names with a converter of their own, and one that falls to HTML.
+inline constexpr std::string_view kSyntaxNames[] = {"HTML", "XML", "PHP", "JAVA SCRIPT",
+                                                    "VBSCRIPT", "DELPHI SCRIPT", "SQL", "html"};
+
+// Empty when the round trip holds, else what went wrong.
+inline std::string checkRoundTrip(std::string_view syntaxName, const std::string& text)
+{
+    const std::string source(text.c_str());  // the scan stops at the first NUL
+    auto fast = createConverter(syntaxName);
+    fast->LoadText(text);
+    const std::string rtf = fast->RtfText();
+    auto slow = createConverter(syntaxName);
+    slow->LoadText(text);
+    if (rtfByOperations(*slow) != rtf)
+        return "WriteRtf differs from the token-by-token document";
+    RtfStyles styles = readRtfStyles(rtf);
+    if (styles.text != source)
+        return "the style reader does not give back the source text";
+    if (styles.styles.size() != source.size())
+        return "not one style per source byte";
+    return {};
+}
+
+} // namespace vorn::syntaxtest
