@@ -1,6 +1,11 @@
 #include "syntax/converters.h"
 
 #include "syntax/htmlrtf.h"
+#include "syntax/jscriptrtf.h"
+#include "syntax/pasrtf.h"
+#include "syntax/phprtf.h"
+#include "syntax/sqlrtf.h"
+#include "syntax/vbscriptrtf.h"
 #include "syntax/xmlrtf.h"
 
 namespace vorn {
@@ -20,11 +25,11 @@ struct Entry {
 
 // The syntax names of the editor and their converters. Every other text is HTML.
 constexpr Entry kConverters[] = {
-    {"VBSCRIPT", nullptr},       // TVBScriptRTF
-    {"DELPHI SCRIPT", nullptr},  // TPasRTF
-    {"SQL", nullptr},            // TSQLRTF
-    {"PHP", nullptr},            // TPHPRTF
-    {"JAVA SCRIPT", nullptr},    // TJScriptRTF
+    {"VBSCRIPT", &make<TVBScriptRTF>},
+    {"DELPHI SCRIPT", &make<TPasRTF>},
+    {"SQL", &make<TSQLRTF>},
+    {"PHP", &make<TPHPRTF>},
+    {"JAVA SCRIPT", &make<TJScriptRTF>},
     {"XML", &make<TXMLRTF>},
 };
 

@@ -1,0 +1,344 @@
+#include "syntax/pasrtf.h"
+
+#include "syntax/scanner.h"
+
+namespace vorn {
+
+using namespace scan;
+
+namespace {
+
+enum : std::uint8_t {
+    cEnd, cSpace, cLineFeed, cReturn, cIdentifier, cNumber, cHex, cCharCode, cString, cBrace, cParen,
+    cSlash, cDot, cColon, cGreater, cLess, cAt, cSemicolon, cUnknown, cSymbol
+};
+
+constexpr ByteTable kClasses = [] {
+    ByteTable t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = cSymbol;
+    t[0] = cEnd;
+    for (int c = 1; c <= 32; ++c)
+        t[c] = cSpace;
+    t['\n'] = cLineFeed;
+    t['\r'] = cReturn;
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        t[c] = cIdentifier;
+        t[c + 32] = cIdentifier;
+    }
+    t['_'] = cIdentifier;
+    for (int c = '0'; c <= '9'; ++c)
+        t[c] = cNumber;
+    t['$'] = cHex;
+    t['#'] = cCharCode;
+    t['\''] = cString;
+    t['{'] = cBrace;
+    t['('] = cParen;
+    t['/'] = cSlash;
+    t['.'] = cDot;
+    t[':'] = cColon;
+    t['>'] = cGreater;
+    t['<'] = cLess;
+    t['@'] = cAt;
+    t[';'] = cSemicolon;
+    t['|'] = cUnknown;
+    for (int c = 127; c < 256; ++c)
+        t[c] = cUnknown;
+    return t;
+}();
+
+constexpr bool isBlank(std::uint8_t c) { return (c >= 1 && c <= 9) || c == 11 || c == 12 || (c >= 14 && c <= 32); }
+
+constexpr bool isHexDigit(std::uint8_t c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+
+constexpr std::uint8_t kColors[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 9};
+
+// Indices in the keyword list of the words that change the scan state.
+enum : int { wAsm = 5, wEnd = 23, wProperty = 61, wFirstPropertyWord = 90 };
+
+} // namespace
+
+const KeywordTable& TPasRTF::Keywords()
+{
+    static const KeywordTable table(kKeywordSlots, {
+    "Absolute", "Abstract", "And", "Array", "As", "Asm", "Assembler", "Automated", "Begin", "Case",
+    "Cdecl", "Class", "Const", "Constructor", "Default", "Destructor", "Dispid", "Dispinterface",
+    "Div", "Do", "Downto", "Dynamic", "Else", "End", "Except", "Export", "Exports", "External",
+    "Far", "File", "Finalization", "Finally", "For", "Forward", "Function", "Goto", "If",
+    "Implementation", "In", "Inherited", "Initialization", "Inline", "Interface", "Is", "Label",
+    "Library", "Message", "Mod", "Near", "Nil", "Not", "Object", "Of", "Or", "Out", "Override",
+    "Packed", "Pascal", "Private", "Procedure", "Program", "Property", "Protected", "Public",
+    "Published", "Raise", "Record", "Register", "Repeat", "Resourcestring", "Safecall", "Set",
+    "Shl", "Shr", "Stdcall", "String", "Stringresource", "Then", "Threadvar", "To", "Try", "Type",
+    "Unit", "Until", "Uses", "Var", "Virtual", "While", "With", "Xor",
+    "Index", "Nodefault", "Read", "Readonly", "Stored", "Write", "Writeonly",
+    }, pascalHash, kScriptValues);
+    return table;
+}
+
+TPasRTF::TPasRTF()
+{
+    (void)Keywords();
+    FScanState = sNormal;
+    FAsmStart = false;
+    SetColorTable({{0, 0, 255}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 128}, {0, 0, 0}, {0, 0, 0}, {0, 128, 0}});
+}
+
+void TPasRTF::PrepareToken(std::string& token) { EscapeRtfSpecials(token); }
+
+void TPasRTF::FormatToken(int color, std::string_view token, std::string& fragment)
+{
+    TRTFSyntax::FormatToken(color, token, fragment);
+    if (color == 1) {
+        fragment.insert(4, "\\i ");
+        fragment += "\\i0 ";
+    } else if (color == 3) {
+        fragment.insert(4, "\\b ");
+        fragment += "\\b0 ";
+    }
+}
+
+char* TPasRTF::PutFragment(char* p, int color, std::string_view raw)
+{
+    if (color == 1) {
+        p = PutEscaped(PutLiteral(p, "\\cf1 \\i "), raw);
+        return PutLiteral(p, "\\i0 ");
+    }
+    if (color == 3) {
+        p = PutEscaped(PutLiteral(p, "\\cf3 \\b "), raw);
+        return PutLiteral(p, "\\b0 ");
+    }
+    return PutEscaped(PutColorWord(p, color), raw);
+}
+
+int TPasRTF::TokenColor()
+{
+    if (!FAsmStart && FScanState == sAsm && FTokenKind != kComment && FTokenKind != kEnd && FTokenKind != kSpace)
+        return kColors[kAsm];
+    return kColors[FTokenKind];
+}
+
+void TPasRTF::LoadLine(const char* source, int lineNumber)
+{
+    FSource = source;
+    FLineNumber = lineNumber;
+    FPosition = 0;
+    Advance();
+}
+
+void TPasRTF::Advance()
+{
+    FAsmStart = false;
+    FTokenStart = FPosition;
+    const bool lineEnd = isLineEndOrNul(at(FSource, FPosition));
+    switch (FScanState) {
+    case sBraceComment:
+    case sBraceCommentAsm:
+        if (lineEnd)
+            break;
+        FTokenKind = kComment;
+        ScanBraceComment(FPosition);
+        return;
+    case sParenComment:
+    case sParenCommentAsm:
+        if (lineEnd)
+            break;
+        FTokenKind = kComment;
+        ScanParenComment(FPosition);
+        return;
+    default:
+        break;
+    }
+    Dispatch();
+}
+
+// The rest of a brace comment on this line: past "}" (back to asm or
+// normal), or up to the line end.
+void TPasRTF::ScanBraceComment(std::ptrdiff_t p)
+{
+    const char* s = FSource;
+    for (std::uint8_t c; !isLineEndOrNul(c = at(s, p));) {
+        ++p;
+        if (c == '}') {
+            FScanState = FScanState == sBraceCommentAsm ? sAsm : sNormal;
+            break;
+        }
+    }
+    FPosition = p;
+}
+
+void TPasRTF::ScanParenComment(std::ptrdiff_t p)
+{
+    const char* s = FSource;
+    for (std::uint8_t c; !isLineEndOrNul(c = at(s, p)); ++p) {
+        if (c == '*' && at(s, p + 1) == ')') {
+            FScanState = FScanState == sParenCommentAsm ? sAsm : sNormal;
+            p += 2;
+            break;
+        }
+    }
+    FPosition = p;
+}
+
+void TPasRTF::ScanIdentifier(std::ptrdiff_t p)
+{
+    const char* s = FSource;
+    int length = 0;
+    int hash = pascalHash(s + p, length);
+    FIdentifierLength = length;
+    int word = Keywords().Classify(s + p, hash, length);
+    FTokenKind = kIdentifier;
+    if (word >= wFirstPropertyWord) {
+        if (FScanState == sProperty)
+            FTokenKind = kKeyword;
+    } else if (word >= 0) {
+        FTokenKind = kKeyword;
+        if (word == wAsm) {
+            FScanState = sAsm;
+            FAsmStart = true;
+        } else if (word == wEnd) {
+            FScanState = sNormal;
+        } else if (word == wProperty) {
+            FScanState = sProperty;
+        }
+    }
+    p += length;
+    while (kScriptIdentifierBytes[at(s, p)])
+        ++p;
+    FPosition = p;
+}
+
+void TPasRTF::Dispatch()
+{
+    const char* s = FSource;
+    std::ptrdiff_t p = FPosition;
+    std::uint8_t c;
+    switch (kClasses[at(s, p)]) {
+    case cEnd:
+        FTokenKind = kEnd;
+        return;
+    case cSpace:
+        ++p;
+        while (isBlank(at(s, p)))
+            ++p;
+        FTokenKind = kSpace;
+        break;
+    case cLineFeed:
+        ++p;
+        FTokenKind = kSpace;
+        break;
+    case cReturn:
+        ++p;
+        if (at(s, p) == '\n')
+            ++p;
+        FTokenKind = kSpace;
+        break;
+    case cIdentifier:
+        ScanIdentifier(p);
+        return;
+    case cNumber:
+        ++p;
+        for (;; ++p) {
+            c = at(s, p);
+            if (isDigit(c) || c == 'E' || c == 'e' || (c == '.' && at(s, p + 1) != '.'))
+                continue;
+            break;
+        }
+        FTokenKind = kNumber;
+        break;
+    case cHex:
+        ++p;
+        while (isHexDigit(at(s, p)))
+            ++p;
+        FTokenKind = kNumber;
+        break;
+    case cCharCode:
+        ++p;
+        while (isDigit(at(s, p)))
+            ++p;
+        FTokenKind = kString;
+        break;
+    case cString:
+        // A doubled apostrophe stands for one and does not close the string.
+        ++p;
+        while (!isLineEndOrNul(c = at(s, p))) {
+            ++p;
+            if (c == '\'') {
+                if (at(s, p) != '\'')
+                    break;
+                ++p;
+            }
+        }
+        FTokenKind = kString;
+        break;
+    case cBrace:
+        FTokenKind = kComment;
+        FScanState = FScanState == sAsm ? sBraceCommentAsm : sBraceComment;
+        ScanBraceComment(p + 1);
+        return;
+    case cParen:
+        ++p;
+        if (at(s, p) == '*') {
+            FTokenKind = kComment;
+            FScanState = FScanState == sAsm ? sParenCommentAsm : sParenComment;
+            ScanParenComment(p + 1);
+            return;
+        }
+        if (at(s, p) == '.')
+            ++p;
+        FTokenKind = kSymbol;
+        break;
+    case cSlash:
+        if (at(s, p + 1) == '/') {
+            while (!isLineEndOrNul(at(s, p)))
+                ++p;
+            FTokenKind = kComment;
+        } else {
+            ++p;
+            FTokenKind = kSymbol;
+        }
+        break;
+    case cDot:
+        ++p;
+        if ((c = at(s, p)) == ')' || c == '.')
+            ++p;
+        FTokenKind = kSymbol;
+        break;
+    case cColon:
+    case cGreater:
+        ++p;
+        if (at(s, p) == '=')
+            ++p;
+        FTokenKind = kSymbol;
+        break;
+    case cLess:
+        ++p;
+        if ((c = at(s, p)) == '=' || c == '>')
+            ++p;
+        FTokenKind = kSymbol;
+        break;
+    case cAt:
+        ++p;
+        if (at(s, p) == '@')
+            ++p;
+        FTokenKind = kSymbol;
+        break;
+    case cSemicolon:
+        ++p;
+        if (FScanState == sProperty)
+            FScanState = sNormal;
+        FTokenKind = kSymbol;
+        break;
+    case cUnknown:
+        ++p;
+        FTokenKind = kUnknown;
+        break;
+    default:
+        ++p;
+        FTokenKind = kSymbol;
+        break;
+    }
+    FPosition = p;
+}
+
+} // namespace vorn

@@ -1,0 +1,276 @@
+#include "syntax/sqlrtf.h"
+
+#include "syntax/scanner.h"
+
+namespace vorn {
+
+using namespace scan;
+
+namespace {
+
+enum : std::uint8_t {
+    cEnd, cSpace, cLineFeed, cReturn, cIdentifier, cNumber, cSingle, cDouble, cHash, cMinus, cSlash,
+    cSymbol, cUnknown
+};
+
+constexpr ByteTable kClasses = [] {
+    ByteTable t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = cUnknown;
+    t[0] = cEnd;
+    for (int c = 1; c <= 32; ++c)
+        t[c] = cSpace;
+    t['\n'] = cLineFeed;
+    t['\r'] = cReturn;
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        t[c] = cIdentifier;
+        t[c + 32] = cIdentifier;
+    }
+    t['_'] = cIdentifier;
+    for (int c = '0'; c <= '9'; ++c)
+        t[c] = cNumber;
+    t['.'] = cNumber;
+    t['\''] = cSingle;
+    t['"'] = cDouble;
+    t['#'] = cHash;
+    t['-'] = cMinus;
+    t['/'] = cSlash;
+    for (int c : {'&', '(', ')', '*', '+', ',', ':', ';', '<', '=', '>', '?', '[', '\\', ']', '^', '|'})
+        t[c] = cSymbol;
+    return t;
+}();
+
+constexpr bool isBlank(std::uint8_t c) { return (c >= 1 && c <= 9) || c == 11 || c == 12 || (c >= 14 && c <= 32); }
+
+constexpr ByteTable kNumberBytes = [] {
+    ByteTable t{};
+    for (int c = '0'; c <= '9'; ++c)
+        t[c] = 1;
+    for (int c = 'A'; c <= 'F'; ++c) {
+        t[c] = 1;
+        t[c + 32] = 1;
+    }
+    for (int c : {'-', '.', 'X', 'x', '_'})
+        t[c] = 1;
+    return t;
+}();
+
+constexpr std::uint8_t kColors[] = {1, 2, 3, 4, 5, 6, 7, 8};
+
+} // namespace
+
+const KeywordTable& TSQLRTF::Keywords()
+{
+    static const KeywordTable table(kKeywordSlots, {
+    "ACTIVE", "AFTER", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "ASCENDING", "AT", "AUTO",
+    "BASE_NAME", "BEFORE", "BEGIN", "BETWEEN", "BY", "CACHE", "CAST", "CHECK", "COLUMN", "COMMIT",
+    "COMMITTED", "COMPUTED", "CONDITIONAL", "CONSTRAINT", "CONTAINING", "COUNT", "CREATE",
+    "CURRENT", "CURSOR", "DATABASE", "DEBUG", "DECLARE", "DEFAULT", "DELETE", "DESC", "DESCENDING",
+    "DISTINCT", "DO", "DOMAIN", "DROP", "ELSE", "END", "ENTRY_POINT", "ESCAPE", "EXCEPTION",
+    "EXECUTE", "EXISTS", "EXIT", "EXTERNAL", "EXTRACT", "FILTER", "FOR", "FOREIGN", "FROM", "FULL",
+    "FUNCTION", "GENERATOR", "GRANT", "GROUP", "HAVING", "IF", "IN", "INACTIVE", "INDEX", "INNER",
+    "INSERT", "INTO", "IS", "ISOLATION", "JOIN", "KEY", "LEFT", "LEVEL", "LIKE", "MERGE", "NAMES",
+    "NO", "NOT", "NULL", "OF", "ON", "ONLY", "OR", "ORDER", "OUTER", "PARAMETER", "PASSWORD", "PLAN",
+    "POSITION", "PRIMARY", "PRIVILEGES", "PROCEDURE", "PROTECTED", "READ", "RETAIN", "RETURNS",
+    "REVOKE", "RIGHT", "ROLLBACK", "SCHEMA", "SELECT", "SET", "SHADOW", "SHARED", "SNAPSHOT", "SOME",
+    "SUSPEND", "TABLE", "THEN", "TO", "TRANSACTION", "TRIGGER", "UNCOMMITTED", "UNION", "UNIQUE",
+    "UPDATE", "USER", "USING", "VIEW", "WAIT", "WHEN", "WHERE", "WHILE", "WITH", "WORK",
+    }, sqlHash, kScriptValues);
+    return table;
+}
+
+TSQLRTF::TSQLRTF()
+{
+    (void)Keywords();
+    FScanState = sNormal;
+    SetColorTable({{0, 0, 128}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 255}, {0, 0, 0}});
+}
+
+void TSQLRTF::PrepareToken(std::string& token) { EscapeRtfSpecials(token); }
+
+void TSQLRTF::FormatToken(int color, std::string_view token, std::string& fragment)
+{
+    TRTFSyntax::FormatToken(color, token, fragment);
+    if (color == 1) {
+        fragment.insert(4, "\\i ");
+        fragment += "\\i0 ";
+    } else if (color == 3) {
+        fragment.insert(4, "\\b ");
+        fragment += "\\b0 ";
+    }
+}
+
+char* TSQLRTF::PutFragment(char* p, int color, std::string_view raw)
+{
+    if (color == 1) {
+        p = PutEscaped(PutLiteral(p, "\\cf1 \\i "), raw);
+        return PutLiteral(p, "\\i0 ");
+    }
+    if (color == 3) {
+        p = PutEscaped(PutLiteral(p, "\\cf3 \\b "), raw);
+        return PutLiteral(p, "\\b0 ");
+    }
+    return PutEscaped(PutColorWord(p, color), raw);
+}
+
+int TSQLRTF::TokenColor() { return kColors[FTokenKind]; }
+
+void TSQLRTF::LoadLine(const char* source, int lineNumber)
+{
+    FSource = source;
+    FLineNumber = lineNumber;
+    FPosition = 0;
+    Advance();
+}
+
+void TSQLRTF::Advance()
+{
+    FTokenStart = FPosition;
+    if (FScanState == sBlockComment) {
+        if (!isLineEndOrNul(at(FSource, FPosition))) {
+            FTokenKind = kComment;
+            ScanBlockComment(FPosition);
+            return;
+        }
+    } else {
+        FScanState = sNormal;
+    }
+    Dispatch();
+}
+
+// The rest of a block comment on this line, from p: past "*/" (back to
+// normal), or up to the line end.
+void TSQLRTF::ScanBlockComment(std::ptrdiff_t p)
+{
+    const char* s = FSource;
+    for (std::uint8_t c; !isLineEndOrNul(c = at(s, p)); ++p) {
+        if (c == '*' && at(s, p + 1) == '/') {
+            FScanState = sNormal;
+            p += 2;
+            break;
+        }
+    }
+    FPosition = p;
+}
+
+void TSQLRTF::Dispatch()
+{
+    const char* s = FSource;
+    std::ptrdiff_t p = FPosition;
+    std::uint8_t c;
+    switch (kClasses[at(s, p)]) {
+    case cEnd:
+        FTokenKind = kEnd;
+        return;
+    case cSpace:
+        ++p;
+        while (isBlank(at(s, p)))
+            ++p;
+        FTokenKind = kSymbol;
+        break;
+    case cLineFeed:
+        ++p;
+        FTokenKind = kSymbol;
+        break;
+    case cReturn:
+        ++p;
+        if (at(s, p) == '\n')
+            ++p;
+        FTokenKind = kSymbol;
+        break;
+    case cIdentifier: {
+        int length = 0;
+        int hash = sqlHash(s + p, length);
+        FIdentifierLength = length;
+        FTokenKind = Keywords().Classify(s + p, hash, length) >= 0 ? kKeyword : kIdentifier;
+        p += length;
+        break;
+    }
+    case cNumber:
+        // A digit or "." alone is a symbol; a number needs a digit second.
+        ++p;
+        if (!isDigit(at(s, p))) {
+            FTokenKind = kSymbol;
+            break;
+        }
+        FTokenKind = kNumber;
+        for (;; ++p) {
+            c = at(s, p);
+            if (!kNumberBytes[c])
+                break;
+            if (c == '-' && (at(s, p + 1) | 0x20) != 'e')
+                break;
+            if (c == '.' && at(s, p + 1) == '.')
+                break;
+        }
+        break;
+    case cSingle:
+        ++p;
+        while (!isLineEndOrNul(c = at(s, p))) {
+            ++p;
+            if (c == '\'')
+                break;
+        }
+        FTokenKind = kString;
+        break;
+    case cDouble:
+        // Three quotes open one string; backslash and quote go together.
+        if (at(s, p + 1) == '"' && at(s, p + 2) == '"')
+            p += 2;
+        ++p;
+        while (!isLineEndOrNul(c = at(s, p))) {
+            ++p;
+            if (c == '\\' && at(s, p) == '"') {
+                ++p;
+            } else if (c == '"') {
+                break;
+            }
+        }
+        FTokenKind = kString;
+        break;
+    case cHash:
+        while (!isLineEndOrNul(at(s, p)))
+            ++p;
+        FTokenKind = kComment;
+        break;
+    case cMinus:
+        if (at(s, p + 1) == '-') {
+            while (!isLineEndOrNul(at(s, p)))
+                ++p;
+            FTokenKind = kComment;
+        } else {
+            ++p;
+            FTokenKind = kSymbol;
+        }
+        break;
+    case cSlash:
+        c = at(s, p + 1);
+        if (c == '*') {
+            // The closing "*/" may share the "*" of the opening "/*".
+            FTokenKind = kComment;
+            FScanState = sBlockComment;
+            ScanBlockComment(p + 1);
+            return;
+        }
+        if (c == '/') {
+            while (!isLineEndOrNul(at(s, p)))
+                ++p;
+            FTokenKind = kComment;
+        } else {
+            ++p;
+            FTokenKind = kSymbol;
+        }
+        break;
+    case cSymbol:
+        ++p;
+        FTokenKind = kSymbol;
+        break;
+    default:
+        ++p;
+        FTokenKind = kUnknown;
+        break;
+    }
+    FPosition = p;
+}
+
+} // namespace vorn

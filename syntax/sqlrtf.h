@@ -1,0 +1,55 @@
+#pragma once
+// TSQLRTF: SQL. Only block comments run over lines. Blanks and line ends
+// are symbol tokens; comments are italic, keywords bold.
+#include "syntax/rtfsyntax.h"
+
+#include <cstdint>
+
+namespace vorn {
+
+namespace scan {
+class KeywordTable;
+}
+
+class TSQLRTF final : public TRTFSyntax {
+public:
+    enum State : std::uint8_t { sNormal = 0, sBlockComment = 1 };
+    enum Kind : std::uint8_t { kComment, kIdentifier, kKeyword, kNumber, kSymbol, kString, kUnknown, kEnd };
+    static constexpr int kKeywordSlots = 157;
+
+    TSQLRTF();
+
+    void PrepareToken(std::string& token) override;
+    void FormatToken(int color, std::string_view token, std::string& fragment) override;
+    void Advance() override;
+    bool AtEnd() override { return FTokenKind == kEnd; }
+    std::string_view TokenText() override
+    {
+        return {FSource + FTokenStart, static_cast<std::size_t>(FPosition - FTokenStart)};
+    }
+    int TokenColor() override;
+    void LoadLine(const char* source, int lineNumber) override;
+
+    Kind TokenKind() const { return FTokenKind; }
+    State ScanState() const { return static_cast<State>(FScanState); }
+    char* PutFragment(char* p, int color, std::string_view raw);
+
+    static const scan::KeywordTable& Keywords();
+
+protected:
+    void WriteTokens(TRtfWriter& out) override { WriteTokensOf(*this, out); }
+
+private:
+    void Dispatch();
+    void ScanBlockComment(std::ptrdiff_t p);
+
+    std::uint8_t FScanState = sNormal;
+    const char* FSource = "";
+    std::int32_t FLineNumber = 0;
+    std::ptrdiff_t FPosition = 0;
+    std::int32_t FIdentifierLength = 0;
+    std::ptrdiff_t FTokenStart = 0;
+    Kind FTokenKind = kEnd;
+};
+
+} // namespace vorn
