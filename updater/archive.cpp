@@ -153,7 +153,8 @@ void MemorySource::read(std::uint64_t offset, void* buf, std::size_t n) const
 {
     if (offset > bytes_.size() || n > bytes_.size() - offset)
         throw Error("Read outside the archive");
-    std::memcpy(buf, bytes_.data() + offset, n);
+    if (n > 0)
+        std::memcpy(buf, bytes_.data() + offset, n);
 }
 
 Directory readDirectory(const ByteSource& src, std::string_view label, const Limits& limits)

@@ -165,7 +165,8 @@ void extractArchive(const ByteSource& src, std::string_view label, const std::st
         if (e.isFolder)
             continue;
         const std::string target = joinPath(folder, e.name);
-        auto [fd, index] = temps.create();
+        auto created = temps.create();
+        Fd& fd = created.first;
         if (fd.get() < 0)
             raise(kCannotCreateFile, target);
         inflateEntry(src, label, e, [&](const char* data, std::size_t n) {
@@ -175,7 +176,7 @@ void extractArchive(const ByteSource& src, std::string_view label, const std::st
         const mode_t mode = static_cast<mode_t>(e.mode != 0 ? e.mode : 0755) & ~mask;
         if (::fchmod(fd.get(), mode) != 0 || ::fsync(fd.get()) != 0 || !fd.close())
             raise(kUnableToWrite, target);
-        staged[i] = index;
+        staged[i] = created.second;
     }
 
     // Make the folders and check the targets, then rename everything into place.
