@@ -90,10 +90,10 @@ void TPasRTF::FormatToken(int color, std::string_view token, std::string& fragme
 {
     TRTFSyntax::FormatToken(color, token, fragment);
     if (color == 1) {
-        fragment.insert(4, "\\i ");
+        fragment.insert(5, "\\i ");  // after the colour word
         fragment += "\\i0 ";
     } else if (color == 3) {
-        fragment.insert(4, "\\b ");
+        fragment.insert(5, "\\b ");  // after the colour word
         fragment += "\\b0 ";
     }
 }

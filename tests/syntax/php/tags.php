@@ -1,0 +1,3 @@
+<?php echo $name; ?>
+@fopen($f);
+$ x

@@ -1,0 +1,4 @@
+SELECT * FROM t -- all
+select Select BASE_NAME entry_point BASE1NAME
+# hash
+x // y

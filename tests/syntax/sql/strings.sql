@@ -1,0 +1,2 @@
+'It''s' 'ab
+c """x" "a\"b" "open
