@@ -1,0 +1,16 @@
+#pragma once
+// Folder contents as the wizard's file and folder lists show them.
+#include <string>
+#include <vector>
+
+namespace pixo {
+
+// Names of the plain files in folder matching the ';'-separated masks without
+// regard to case, sorted by name without regard to case; hidden files left out.
+// A folder that cannot be read gives an empty list.
+std::vector<std::string> listFiles(const std::string& folder, const std::string& masks);
+
+// Names of the sub-folders of folder, sorted the same way, hidden ones left out.
+std::vector<std::string> listFolders(const std::string& folder);
+
+} // namespace pixo

@@ -1,0 +1,280 @@
+#include "gallery/picture.h"
+
+#include "gallery/exif.h"
+#include "gallery/jpeg_io.h"
+#include "platform/errors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+namespace pixo {
+
+Bitmap::Bitmap(int w, int h, Rgb fill) : width(w), height(h)
+{
+    pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    for (std::size_t i = 0; i < pixels.size(); i += 3) {
+        pixels[i] = fill.r;
+        pixels[i + 1] = fill.g;
+        pixels[i + 2] = fill.b;
+    }
+}
+
+Rgb Bitmap::at(int x, int y) const
+{
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+}
+
+std::string jpegError(const std::string& path, const std::string& message)
+{
+    return "JPEG error in " + path + ": " + message;
+}
+
+namespace {
+
+// For each target pixel i in [from, to) of an axis dst pixels long, the run of
+// source pixels (of an axis src long) it covers, and the share of each.
+struct Taps {
+    std::vector<int> first, count, offset;
+    std::vector<float> weight;
+    int maxCount = 0;
+};
+
+Taps areaTaps(int from, int to, int dst, int src)
+{
+    Taps t;
+    const double scale = static_cast<double>(src) / dst;
+    const std::size_t n = static_cast<std::size_t>(to - from);
+    t.first.reserve(n);
+    t.count.reserve(n);
+    t.offset.reserve(n);
+    for (int i = from; i < to; ++i) {
+        const double a = i * scale;
+        const double b = (i + 1) * scale;
+        const int j1 = std::min(src, static_cast<int>(std::ceil(b)));
+        const int j0 = std::min(j1 - 1, static_cast<int>(std::floor(a)));
+        double sum = 0;
+        const std::size_t at = t.weight.size();
+        for (int j = j0; j < j1; ++j) {
+            const double w = std::max(0.0, std::min(b, j + 1.0) - std::max(a, static_cast<double>(j)));
+            t.weight.push_back(static_cast<float>(w));
+            sum += w;
+        }
+        if (sum <= 0) { // only by rounding at the far edge: take the last pixel whole
+            t.weight.back() = 1;
+            sum = 1;
+        }
+        for (std::size_t k = at; k < t.weight.size(); ++k)
+            t.weight[k] = static_cast<float>(t.weight[k] / sum);
+        t.first.push_back(j0);
+        t.count.push_back(j1 - j0);
+        t.offset.push_back(static_cast<int>(at));
+        t.maxCount = std::max(t.maxCount, j1 - j0);
+    }
+    return t;
+}
+
+struct Point {
+    int x, y;
+};
+
+// Upright (u, v) of a w x h upright picture to stored (p, q), by EXIF orientation.
+Point toStored(int o, int u, int v, int w, int h)
+{
+    switch (o) {
+    case 2: return {w - 1 - u, v};
+    case 3: return {w - 1 - u, h - 1 - v};
+    case 4: return {u, h - 1 - v};
+    case 5: return {v, u};
+    case 6: return {v, w - 1 - u};
+    case 7: return {h - 1 - v, w - 1 - u};
+    case 8: return {h - 1 - v, u};
+    default: return {u, v};
+    }
+}
+
+Point toUpright(int o, int p, int q, int w, int h)
+{
+    switch (o) {
+    case 2: return {w - 1 - p, q};
+    case 3: return {w - 1 - p, h - 1 - q};
+    case 4: return {p, h - 1 - q};
+    case 5: return {q, p};
+    case 6: return {w - 1 - q, p};
+    case 7: return {w - 1 - q, h - 1 - p};
+    case 8: return {q, h - 1 - p};
+    default: return {p, q};
+    }
+}
+
+// Two passes per decoded row: across into a ring of partial rows, then down
+// into a finished target row as soon as its last source row has arrived.
+struct Renderer {
+    int pa, pb, qa, qb; // window in stored drawn coordinates
+    Taps across, down;
+    int ringRows = 1;
+    std::vector<float> ring;
+    std::size_t nextRow = 0; // next row of the window to finish
+    Bitmap* target;
+    int x0, y0, dw, dh, orientation;
+
+    int windowWidth() const { return pb - pa; }
+
+    void row(const unsigned char* rgb, int y)
+    {
+        if (down.first.empty() || y < down.first.front())
+            return;
+        const int ww = windowWidth();
+        float* slot = &ring[static_cast<std::size_t>(y % ringRows) * static_cast<std::size_t>(ww) * 3];
+        for (int i = 0; i < ww; ++i) {
+            float r = 0, g = 0, b = 0;
+            const unsigned char* s = rgb + static_cast<std::size_t>(across.first[i]) * 3;
+            const float* w = &across.weight[static_cast<std::size_t>(across.offset[i])];
+            for (int t = 0; t < across.count[i]; ++t, s += 3) {
+                r += w[t] * s[0];
+                g += w[t] * s[1];
+                b += w[t] * s[2];
+            }
+            slot[3 * i] = r;
+            slot[3 * i + 1] = g;
+            slot[3 * i + 2] = b;
+        }
+        while (nextRow < down.first.size() && down.first[nextRow] + down.count[nextRow] - 1 <= y)
+            finish(nextRow++);
+    }
+
+    void finish(std::size_t i)
+    {
+        const int ww = windowWidth();
+        const std::size_t stride = static_cast<std::size_t>(ww) * 3;
+        const float* w = &down.weight[static_cast<std::size_t>(down.offset[i])];
+        const int q = qa + static_cast<int>(i);
+        for (int j = 0; j < ww; ++j) {
+            float acc[3] = {0, 0, 0};
+            for (int t = 0; t < down.count[i]; ++t) {
+                const float* s = &ring[static_cast<std::size_t>((down.first[i] + t) % ringRows) * stride + 3 * static_cast<std::size_t>(j)];
+                acc[0] += w[t] * s[0];
+                acc[1] += w[t] * s[1];
+                acc[2] += w[t] * s[2];
+            }
+            const Point up = toUpright(orientation, pa + j, q, dw, dh);
+            const std::size_t at = (static_cast<std::size_t>(y0 + up.y) * static_cast<std::size_t>(target->width) +
+                                    static_cast<std::size_t>(x0 + up.x)) * 3;
+            for (int c = 0; c < 3; ++c)
+                target->pixels[at + static_cast<std::size_t>(c)] =
+                    static_cast<std::uint8_t>(std::clamp(std::lround(acc[c]), 0L, 255L));
+        }
+    }
+};
+
+void onRow(void* ctx, const unsigned char* rgb, int y)
+{
+    static_cast<Renderer*>(ctx)->row(rgb, y);
+}
+
+vg_decoder* newDecoder(const Limits& limits)
+{
+    vg_decoder* d = vg_decoder_create(limits.maxPixels, limits.maxScans);
+    if (!d)
+        throw std::bad_alloc();
+    return d;
+}
+
+} // namespace
+
+Picture::Picture(std::FILE* file, std::string name, Limits limits)
+    : decoder_(newDecoder(limits)), name_(std::move(name))
+{
+    if (vg_read_header_file(decoder_.get(), file) != 0)
+        fail();
+    readHeader();
+}
+
+Picture::Picture(const unsigned char* data, std::size_t size, std::string name, Limits limits)
+    : decoder_(newDecoder(limits)), name_(std::move(name))
+{
+    if (vg_read_header_mem(decoder_.get(), data, size) != 0)
+        fail();
+    readHeader();
+}
+
+void Picture::Free::operator()(vg_decoder* d) const
+{
+    vg_decoder_destroy(d);
+}
+
+void Picture::fail() const
+{
+    throw vorn::Error(jpegError(name_, vg_decoder_message(decoder_.get())));
+}
+
+void Picture::readHeader()
+{
+    std::size_t size = 0;
+    const unsigned char* exif = vg_exif(decoder_.get(), &size);
+    orientation_ = exifOrientation(exif, size);
+}
+
+int Picture::width() const
+{
+    return orientation_ >= 5 ? vg_height(decoder_.get()) : vg_width(decoder_.get());
+}
+
+int Picture::height() const
+{
+    return orientation_ >= 5 ? vg_width(decoder_.get()) : vg_height(decoder_.get());
+}
+
+void Picture::draw(Bitmap& target, int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    // The visible part of the drawn rectangle, in its own upright coordinates.
+    const int ua = std::max(0, -x), ub = std::min(w, target.width - x);
+    const int va = std::max(0, -y), vb = std::min(h, target.height - y);
+    if (ua >= ub || va >= vb)
+        return;
+    const bool sideways = orientation_ >= 5;
+    const int sw = sideways ? h : w, sh = sideways ? w : h;
+    const Point c1 = toStored(orientation_, ua, va, w, h);
+    const Point c2 = toStored(orientation_, ub - 1, vb - 1, w, h);
+
+    int srcW = 0, srcH = 0;
+    if (vg_start(decoder_.get(), sw, sh, &srcW, &srcH) != 0)
+        fail();
+
+    Renderer r;
+    r.pa = std::min(c1.x, c2.x);
+    r.pb = std::max(c1.x, c2.x) + 1;
+    r.qa = std::min(c1.y, c2.y);
+    r.qb = std::max(c1.y, c2.y) + 1;
+    r.across = areaTaps(r.pa, r.pb, sw, srcW);
+    r.down = areaTaps(r.qa, r.qb, sh, srcH);
+    r.ringRows = std::max(1, r.down.maxCount);
+    r.ring.assign(static_cast<std::size_t>(r.ringRows) * static_cast<std::size_t>(r.pb - r.pa) * 3, 0.0f);
+    r.target = &target;
+    r.x0 = x;
+    r.y0 = y;
+    r.dw = w;
+    r.dh = h;
+    r.orientation = orientation_;
+    const int rows = r.down.first.back() + r.down.count.back();
+    if (vg_read_rows(decoder_.get(), rows, onRow, &r) != 0)
+        fail();
+}
+
+std::vector<std::uint8_t> encodeJpeg(const Bitmap& bitmap, int quality, const std::string& name)
+{
+    unsigned char* out = nullptr;
+    std::size_t size = 0;
+    char message[300];
+    if (vg_encode_rgb(bitmap.pixels.data(), bitmap.width, bitmap.height, quality, &out, &size, message, sizeof message) != 0)
+        throw vorn::Error(jpegError(name, message));
+    std::vector<std::uint8_t> bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+} // namespace pixo

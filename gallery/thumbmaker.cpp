@@ -1,0 +1,326 @@
+#include "gallery/thumbmaker.h"
+
+#include "platform/errors.h"
+#include "platform/paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <fcntl.h>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace pixo {
+
+namespace {
+
+// The settings of one run, copied at its start: a run reads nothing that
+// the window may change while it lets events through.
+struct Job {
+    std::vector<std::string> files;
+    std::string outputDir;
+    std::string prefix;
+    TColor fill;
+    TMode mode;
+    int width, height;
+    TZoom zoom;
+    Limits limits;
+    mode_t fileMode;
+};
+
+std::string outputPath(const std::string& dir, const std::string& prefix, const std::string& picture)
+{
+    const std::string folder = dir.empty() ? vorn::folderOf(picture) : vorn::withTrailingSep(dir);
+    return folder + prefix + vorn::fileNameOf(picture);
+}
+
+struct File {
+    std::FILE* f = nullptr;
+    ~File()
+    {
+        if (f)
+            std::fclose(f);
+    }
+};
+
+// The new thumbnail, written beside its final name and renamed over it only
+// once it is complete; removed if it never gets that far.
+class TempFile {
+public:
+    TempFile() = default;
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    TempFile(TempFile&& o) noexcept : path_(std::move(o.path_)), fd_(o.fd_) { o.path_.clear(), o.fd_ = -1; }
+    TempFile& operator=(TempFile&& o) noexcept
+    {
+        if (this != &o) {
+            discard();
+            path_ = std::move(o.path_);
+            fd_ = o.fd_;
+            o.path_.clear();
+            o.fd_ = -1;
+        }
+        return *this;
+    }
+    ~TempFile() { discard(); }
+
+    void create(const std::string& target)
+    {
+        std::string tmp = vorn::folderOf(target) + "." + vorn::fileNameOf(target) + ".XXXXXX";
+        fd_ = ::mkostemp(tmp.data(), O_CLOEXEC);
+        if (fd_ < 0)
+            vorn::raise(vorn::kCannotCreateFile, target);
+        path_ = tmp;
+    }
+
+    void write(const std::vector<std::uint8_t>& bytes, mode_t mode, const std::string& target)
+    {
+        const std::uint8_t* p = bytes.data();
+        std::size_t left = bytes.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd_, p, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                vorn::raise(vorn::kUnableToWrite, target);
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        const int fd = fd_;
+        fd_ = -1;
+        const bool ok = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+        if (::close(fd) != 0 || !ok)
+            vorn::raise(vorn::kUnableToWrite, target);
+    }
+
+    void commit(const std::string& target)
+    {
+        if (::rename(path_.c_str(), target.c_str()) != 0)
+            vorn::raise(vorn::kCannotCreateFile, target);
+        path_.clear();
+    }
+
+private:
+    void discard() noexcept
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (!path_.empty())
+            ::unlink(path_.c_str());
+        fd_ = -1;
+        path_.clear();
+    }
+
+    std::string path_;
+    int fd_ = -1;
+};
+
+struct Thumb {
+    std::string path;
+    TempFile file;
+    std::vector<std::uint8_t> jpeg;
+    int width = 0, height = 0;
+};
+
+// Everything for one entry but making the thumbnail visible: the order of
+// the checks is the order of the errors a user sees.
+Thumb makeThumb(const Job& job, std::size_t k)
+{
+    const std::string& source = job.files[k];
+    Thumb t;
+    t.path = outputPath(job.outputDir, job.prefix, source);
+
+    File in;
+    in.f = std::fopen(source.c_str(), "rbe");
+    struct stat st {};
+    if (!in.f || ::fstat(::fileno(in.f), &st) != 0 || S_ISDIR(st.st_mode))
+        vorn::raise(vorn::kCannotOpenFile, source);
+
+    std::optional<Picture> picture;
+    int W = job.width, H = job.height;
+    if (job.mode == thCrop) {
+        // Only the header is needed for the size; it is taken upright.
+        picture.emplace(in.f, source, job.limits);
+        W = static_cast<int>(static_cast<long long>(picture->width()) * job.zoom / 100);
+        H = static_cast<int>(static_cast<long long>(picture->height()) * job.zoom / 100);
+    }
+    t.file.create(t.path);
+    if (W < 1)
+        throw vorn::Error("Invalid Width");
+    if (H < 1)
+        throw vorn::Error("Invalid Height");
+    if (static_cast<long long>(W) * H > job.limits.maxPixels)
+        throw vorn::Error("Thumbnail too large for " + source + " (" + std::to_string(W) + " x " +
+                          std::to_string(H) + " pixels)");
+    if (!picture)
+        picture.emplace(in.f, source, job.limits);
+
+    // Fit by aspect ratio; halves round to even, offsets truncate toward zero.
+    const double r = static_cast<double>(picture->width()) / picture->height();
+    int dw, dh, x0, y0;
+    if (r > 1) {
+        dw = W;
+        dh = static_cast<int>(std::nearbyint(W / r));
+        x0 = 0;
+        y0 = (H - dh) / 2;
+    } else {
+        dh = H;
+        dw = static_cast<int>(std::nearbyint(H * r));
+        y0 = 0;
+        x0 = (W - dw) / 2;
+    }
+    Bitmap bitmap(W, H, job.fill);
+    picture->draw(bitmap, x0, y0, dw, dh);
+    picture.reset();
+
+    t.jpeg = encodeJpeg(bitmap, 90, t.path);
+    t.width = W;
+    t.height = H;
+    t.file.write(t.jpeg, job.fileMode, t.path);
+    return t;
+}
+
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Worker threads make thumbnails ahead; the caller takes them in order.
+class Pipeline {
+public:
+    Pipeline(const Job& job, int threads) : job_(job), slots_(job.files.size())
+    {
+        lookahead_ = static_cast<std::size_t>(threads) * 2;
+        for (int i = 0; i < threads; ++i)
+            workers_.emplace_back([this] { work(); });
+    }
+    ~Pipeline()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        for (auto& w : workers_)
+            w.join();
+    }
+
+    // Waits for entry k, letting events through meanwhile; rethrows its error.
+    Thumb take(std::size_t k, const std::function<void()>& idle)
+    {
+        std::unique_lock lock(mutex_);
+        while (!slots_[k].done) {
+            if (idle) {
+                lock.unlock();
+                idle();
+                lock.lock();
+                changed_.wait_for(lock, std::chrono::milliseconds(20), [&] { return slots_[k].done; });
+            } else {
+                changed_.wait(lock, [&] { return slots_[k].done; });
+            }
+        }
+        Slot slot = std::move(slots_[k]);
+        slots_[k] = Slot{};
+        taken_ = k + 1;
+        if (slot.error) {
+            stop_ = true;
+            changed_.notify_all();
+            std::rethrow_exception(slot.error);
+        }
+        changed_.notify_all();
+        return std::move(*slot.thumb);
+    }
+
+private:
+    struct Slot {
+        bool done = false;
+        std::optional<Thumb> thumb;
+        std::exception_ptr error;
+    };
+
+    void work()
+    {
+        for (;;) {
+            std::size_t k;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || next_ >= slots_.size() || next_ < taken_ + lookahead_; });
+                if (stop_ || next_ >= slots_.size())
+                    return;
+                k = next_++;
+            }
+            Slot slot;
+            try {
+                slot.thumb.emplace(makeThumb(job_, k));
+            } catch (...) {
+                slot.error = std::current_exception();
+            }
+            slot.done = true;
+            {
+                std::lock_guard lock(mutex_);
+                slots_[k] = std::move(slot);
+                // Nothing after a failed entry is started.
+                if (slots_[k].error)
+                    next_ = slots_.size();
+            }
+            changed_.notify_all();
+        }
+    }
+
+    const Job& job_;
+    std::vector<Slot> slots_;
+    std::size_t next_ = 0, taken_ = 0, lookahead_ = 2;
+    bool stop_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::thread> workers_;
+};
+
+} // namespace
+
+std::string TThumbMaker::OutputPath(const std::string& picture) const
+{
+    return outputPath(OutputDir, FilePrefix, picture);
+}
+
+void TThumbMaker::MakeThumbs()
+{
+    const Job job{InFiles, OutputDir, FilePrefix, FillColor, Mode, Width, Height, ZoomOut, limits, newFileMode()};
+    const std::size_t n = job.files.size();
+    if (n == 0)
+        return;
+    int threads = Threads > 0 ? Threads : static_cast<int>(std::thread::hardware_concurrency());
+    threads = std::clamp(threads, 1, static_cast<int>(std::min<std::size_t>(n, 16)));
+
+    auto publish = [&](Thumb& t, std::size_t k) {
+        t.file.commit(t.path);
+        if (OnThumbCreated)
+            OnThumbCreated(t.path, static_cast<int>(k + 1), static_cast<int>(n),
+                           TJPEGImage{t.jpeg.data(), t.jpeg.size(), t.width, t.height});
+        if (OnProcessEvents)
+            OnProcessEvents();
+    };
+
+    if (threads == 1) {
+        for (std::size_t k = 0; k < n; ++k) {
+            Thumb t = makeThumb(job, k);
+            publish(t, k);
+        }
+        return;
+    }
+    Pipeline pipeline(job, threads);
+    for (std::size_t k = 0; k < n; ++k) {
+        Thumb t = pipeline.take(k, OnProcessEvents);
+        publish(t, k);
+    }
+}
+
+} // namespace pixo

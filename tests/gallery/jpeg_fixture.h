@@ -1,0 +1,42 @@
+#pragma once
+// Small JPEG pictures made with libjpeg for the tests, and a decoder that
+// does not share code with the program's.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+struct Colour {
+    int r = 0, g = 0, b = 0;
+};
+
+enum class Kind { Colour, Gray, AdobeCmyk };
+
+struct JpegOptions {
+    Kind kind = Kind::Colour;
+    bool progressive = false;
+    int orientation = 0;       // EXIF orientation tag; 0: no EXIF block
+    bool littleEndian = false; // byte order of the EXIF block
+    int quality = 95;
+};
+
+std::string makeJpeg(int width, int height, const std::function<Colour(int x, int y)>& pixel,
+                     const JpegOptions& options = {});
+std::string solidJpeg(int width, int height, Colour c, const JpegOptions& options = {});
+
+struct Decoded {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    std::string error; // set when the file is no valid JPEG
+    Colour at(int x, int y) const;
+    int luma(int x, int y) const;
+};
+
+Decoded decodeJpeg(const std::string& bytes);
+
+void writeBytes(const std::string& path, const std::string& bytes);
+std::string readBytes(const std::string& path);
+
+} // namespace fixture

@@ -1,0 +1,327 @@
+// TThumbMaker on real JPEG files made by the fixture, checked on the decoded output.
+#include "gallery/thumbmaker.h"
+#include "jpeg_fixture.h"
+#include "platform/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using fixture::Colour;
+using pixo::TThumbMaker;
+
+namespace {
+
+class ThumbMaker : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("vorn-thumbs-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "out");
+        maker.OutputDir = (dir / "out").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string picture(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = (dir / name).string();
+        fixture::writeBytes(path, bytes);
+        return path;
+    }
+    fixture::Decoded thumb(const std::string& name) const
+    {
+        return fixture::decodeJpeg(fixture::readBytes((dir / "out" / ("tn_" + name)).string()));
+    }
+
+    fs::path dir;
+    TThumbMaker maker;
+};
+
+// Black pictures on a fill colour: the drawn rectangle is dark, the rest the fill.
+struct PlacementCase {
+    const char* what;
+    int w, h;
+    pixo::TMode mode;
+    int zoom, width, height;
+    Colour fill;
+    int thumbW, thumbH;
+    int x0, y0, x1, y1; // drawn rectangle, right and bottom exclusive
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class Placement : public ThumbMaker, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(Placement, SizeAndPlacementOnTheDecodedThumbnail)
+{
+    const PlacementCase& c = GetParam();
+    maker.InFiles = {picture("p.jpg", fixture::solidJpeg(c.w, c.h, {0, 0, 0}))};
+    maker.Mode = c.mode;
+    maker.ZoomOut = static_cast<pixo::TZoom>(c.zoom);
+    maker.Width = c.width;
+    maker.Height = c.height;
+    maker.FillColor = {static_cast<std::uint8_t>(c.fill.r), static_cast<std::uint8_t>(c.fill.g),
+                       static_cast<std::uint8_t>(c.fill.b)};
+    maker.MakeThumbs();
+
+    const fixture::Decoded t = thumb("p.jpg");
+    ASSERT_EQ(t.error, "");
+    ASSERT_EQ(t.width, c.thumbW);
+    ASSERT_EQ(t.height, c.thumbH);
+    const int fillLuma = (c.fill.r * 299 + c.fill.g * 587 + c.fill.b * 114) / 1000;
+    for (int y = 0; y < t.height; ++y) {
+        for (int x = 0; x < t.width; ++x) {
+            const bool inside = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
+            const int l = t.luma(x, y);
+            if (inside)
+                ASSERT_LT(l, 40) << "picture at " << x << "," << y;
+            else
+                ASSERT_NEAR(l, fillLuma, 40) << "fill at " << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Placement,
+    ::testing::Values(
+        PlacementCase{"crop fills the thumbnail", 1000, 500, pixo::thCrop, 10, 50, 50, {255, 255, 255}, 100, 50, 0, 0, 100, 50},
+        PlacementCase{"wide in a square: 12 rows above, 13 below", 1000, 500, pixo::thFill, 15, 50, 50, {255, 255, 255}, 50, 50, 0, 12, 50, 37},
+        PlacementCase{"high in a square: 12 columns left", 500, 1000, pixo::thFill, 15, 50, 50, {255, 255, 255}, 50, 50, 12, 0, 37, 50},
+        PlacementCase{"fill colour used", 1000, 500, pixo::thFill, 15, 50, 50, {200, 200, 200}, 50, 50, 0, 12, 50, 37},
+        // 3:1 into 10 x 2: drawn height round(10/3) = 3 > 2, top (2-3) div 2 = 0.
+        PlacementCase{"drawn taller than the frame is clipped", 300, 100, pixo::thFill, 15, 10, 2, {255, 255, 255}, 10, 2, 0, 0, 10, 2},
+        // 5:4 into 8 x 8: drawn height 8/1.25 = 6.4 -> 6, top 1.
+        PlacementCase{"rounding of the drawn size", 500, 400, pixo::thFill, 15, 8, 8, {255, 255, 255}, 8, 8, 0, 1, 8, 7}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(ThumbMaker, AreaAveragingTurnsFineStripesGrey)
+{
+    // One-pixel black and white stripes: any point sampling gives black or white.
+    maker.InFiles = {picture("s.jpg", fixture::makeJpeg(800, 800, [](int x, int) {
+        return x % 2 ? Colour{255, 255, 255} : Colour{0, 0, 0};
+    }, {.quality = 100}))};
+    maker.ZoomOut = 10;
+    maker.MakeThumbs();
+    const fixture::Decoded t = thumb("s.jpg");
+    ASSERT_EQ(t.width, 80);
+    for (int y = 2; y < 78; y += 5)
+        for (int x = 2; x < 78; x += 5)
+            ASSERT_NEAR(t.luma(x, y), 128, 20) << x << "," << y;
+}
+
+// Stored picture 64 x 32 with red, green, blue and yellow quadrants (TL, TR,
+// BL, BR). Expected upright quadrants follow the EXIF meaning of each value.
+TEST_F(ThumbMaker, ExifOrientationIsDrawnUprightAndSizedUpright)
+{
+    const Colour R{255, 0, 0}, G{0, 255, 0}, B{0, 0, 255}, Y{255, 255, 0};
+    const auto quadrants = [&](int x, int y) { return y < 16 ? (x < 32 ? R : G) : (x < 32 ? B : Y); };
+    struct Case {
+        int orientation;
+        Colour tl, tr, bl, br;
+    };
+    const Case cases[] = {{1, R, G, B, Y}, {2, G, R, Y, B}, {3, Y, B, G, R}, {4, B, Y, R, G},
+                          {5, R, B, G, Y}, {6, B, R, Y, G}, {7, Y, G, B, R}, {8, G, Y, R, B}};
+    const auto nearest = [&](Colour c) {
+        const Colour all[] = {R, G, B, Y};
+        const char* names = "RGBY";
+        int best = 0, bestD = 1 << 30;
+        for (int i = 0; i < 4; ++i) {
+            const int d = (c.r - all[i].r) * (c.r - all[i].r) + (c.g - all[i].g) * (c.g - all[i].g) +
+                          (c.b - all[i].b) * (c.b - all[i].b);
+            if (d < bestD)
+                best = i, bestD = d;
+        }
+        return names[best];
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("orientation " + std::to_string(c.orientation));
+        const std::string file = "o" + std::to_string(c.orientation) + ".jpg";
+        maker.InFiles = {picture(file, fixture::makeJpeg(64, 32, quadrants,
+                                                         {.orientation = c.orientation,
+                                                          .littleEndian = c.orientation % 2 == 1}))};
+        maker.ZoomOut = 50;
+        maker.MakeThumbs();
+        const fixture::Decoded t = thumb(file);
+        const bool sideways = c.orientation >= 5;
+        ASSERT_EQ(t.width, sideways ? 16 : 32);
+        ASSERT_EQ(t.height, sideways ? 32 : 16);
+        const int qx = t.width / 4, qy = t.height / 4;
+        EXPECT_EQ(nearest(t.at(qx, qy)), nearest(c.tl));
+        EXPECT_EQ(nearest(t.at(3 * qx, qy)), nearest(c.tr));
+        EXPECT_EQ(nearest(t.at(qx, 3 * qy)), nearest(c.bl));
+        EXPECT_EQ(nearest(t.at(3 * qx, 3 * qy)), nearest(c.br));
+    }
+}
+
+TEST_F(ThumbMaker, GrayCmykAndProgressivePicturesGiveColourThumbnails)
+{
+    struct Case {
+        const char* name;
+        fixture::JpegOptions options;
+        Colour picture, expected;
+    };
+    const Case cases[] = {
+        {"gray.jpg", {.kind = fixture::Kind::Gray}, {90, 90, 90}, {90, 90, 90}},
+        {"cmyk.jpg", {.kind = fixture::Kind::AdobeCmyk}, {200, 40, 60}, {200, 40, 60}},
+        {"progressive.jpg", {.progressive = true}, {30, 160, 220}, {30, 160, 220}},
+    };
+    for (const Case& c : cases)
+        maker.InFiles.push_back(picture(c.name, fixture::solidJpeg(120, 80, c.picture, c.options)));
+    maker.ZoomOut = 25;
+    maker.MakeThumbs();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fixture::Decoded t = thumb(c.name);
+        ASSERT_EQ(t.error, "");
+        ASSERT_EQ(t.width, 30);
+        ASSERT_EQ(t.height, 20);
+        const Colour m = t.at(15, 10);
+        EXPECT_NEAR(m.r, c.expected.r, 8);
+        EXPECT_NEAR(m.g, c.expected.g, 8);
+        EXPECT_NEAR(m.b, c.expected.b, 8);
+    }
+}
+
+TEST_F(ThumbMaker, NamesKeepTheExtensionAndGoBesideThePictureWithoutOutputDir)
+{
+    int events = 0;
+    maker.OnThumbCreated = [&](const std::string&, int, int, const pixo::TJPEGImage&) { ++events; };
+    maker.MakeThumbs(); // empty InFiles: nothing at all
+    EXPECT_EQ(events, 0);
+
+    maker.OutputDir.clear();
+    maker.FilePrefix = "small-";
+    maker.InFiles = {picture("x.JPG", fixture::solidJpeg(100, 100, {10, 10, 10}))};
+    maker.MakeThumbs();
+    const std::string written = fixture::readBytes((dir / "small-x.JPG").string());
+    EXPECT_EQ(fixture::decodeJpeg(written).width, 15);
+    EXPECT_EQ(events, 1);
+}
+
+TEST_F(ThumbMaker, EventsArriveInPictureOrderWithTheEncodedImage)
+{
+    maker.Threads = 2;
+    for (int i = 0; i < 7; ++i)
+        maker.InFiles.push_back(picture("e" + std::to_string(i) + ".jpg",
+                                        fixture::solidJpeg(40 + 20 * (i % 3), 40, {100, 0, 0})));
+    std::vector<int> counts;
+    maker.ZoomOut = 50;
+    maker.OnThumbCreated = [&](const std::string& file, int count, int total, const pixo::TJPEGImage& image) {
+        EXPECT_EQ(total, 7);
+        EXPECT_EQ(file, (dir / "out" / ("tn_e" + std::to_string(count - 1) + ".jpg")).string());
+        // The thumbnail is on disk when it is reported, and it is the image handed over.
+        EXPECT_EQ(fixture::readBytes(file), std::string(reinterpret_cast<const char*>(image.data), image.size));
+        EXPECT_EQ(image.width, (40 + 20 * ((count - 1) % 3)) / 2);
+        counts.push_back(count);
+    };
+    maker.MakeThumbs();
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(ThumbMaker, ThumbnailBelowOnePixelFailsAndLeavesTheOldFileAlone)
+{
+    struct Case {
+        int w, h;
+        pixo::TMode mode;
+        int width, height;
+        const char* error;
+    };
+    const Case cases[] = {{40, 30, pixo::thCrop, 0, 0, "Invalid Width"},
+                          {300, 30, pixo::thCrop, 0, 0, "Invalid Height"},
+                          {40, 30, pixo::thFill, 0, 0, "Invalid Width"},
+                          {40, 30, pixo::thFill, 5, -1, "Invalid Height"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        maker.InFiles = {picture("small.jpg", fixture::solidJpeg(c.w, c.h, {0, 0, 0}))};
+        fixture::writeBytes((dir / "out" / "tn_small.jpg").string(), "old thumbnail");
+        maker.ZoomOut = 2;
+        maker.Mode = c.mode;
+        maker.Width = c.width;
+        maker.Height = c.height;
+        try {
+            maker.MakeThumbs();
+            FAIL() << "no error";
+        } catch (const vorn::Error& e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+        EXPECT_EQ(fixture::readBytes((dir / "out" / "tn_small.jpg").string()), "old thumbnail");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1);
+    }
+}
+
+// A bad picture between two good ones: a clear error naming it, the thumbnail
+// before it kept, nothing written for it or after it, in either way of running.
+TEST_F(ThumbMaker, HostilePicturesGiveAClearErrorAndKeepEarlierThumbnails)
+{
+    std::string huge = fixture::solidJpeg(16, 16, {0, 0, 0});
+    const auto sof = huge.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    huge[sof + 5] = huge[sof + 7] = '\xEA'; // 60000 x 60000
+    huge[sof + 6] = huge[sof + 8] = '\x60';
+    const std::string good = fixture::makeJpeg(400, 300, [](int x, int y) { return Colour{x % 256, y % 256, 7}; });
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"empty.jpg", "", "Empty input file"},
+        {"text.jpg", "<html>not a picture</html>", "Not a JPEG file"},
+        {"truncated.jpg", good.substr(0, good.size() / 2), "Premature end of JPEG file"},
+        {"huge.jpg", huge, "too large"},
+        {"missing.jpg", "", "Cannot open file"},
+    };
+    for (int threads : {1, 2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " threads " + std::to_string(threads));
+            fs::remove_all(dir / "out");
+            fs::create_directories(dir / "out");
+            std::string bad = picture(c.name, c.bytes);
+            if (std::string(c.name) == "missing.jpg")
+                fs::remove(bad);
+            maker.Threads = threads;
+            maker.InFiles = {picture("a.jpg", good), bad, picture("b.jpg", good)};
+            for (pixo::TMode mode : {pixo::thCrop, pixo::thFill}) {
+                maker.Mode = mode;
+                int events = 0;
+                maker.OnThumbCreated = [&](const std::string&, int, int, const pixo::TJPEGImage&) { ++events; };
+                try {
+                    maker.MakeThumbs();
+                    FAIL() << "no error";
+                } catch (const vorn::Error& e) {
+                    const std::string text = e.what();
+                    EXPECT_NE(text.find(bad), std::string::npos) << text;
+                    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+                }
+                EXPECT_EQ(events, 1);
+                EXPECT_EQ(thumb("a.jpg").width, mode == pixo::thCrop ? 60 : 50);
+                EXPECT_FALSE(fs::exists(dir / "out" / ("tn_" + std::string(c.name))));
+                EXPECT_FALSE(fs::exists(dir / "out" / "tn_b.jpg"));
+                // No temporary files left behind either.
+                EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1);
+            }
+        }
+    }
+}
+
+TEST_F(ThumbMaker, OutputFolderThatCannotBeWrittenIsReported)
+{
+    maker.InFiles = {picture("a.jpg", fixture::solidJpeg(100, 100, {0, 0, 0}))};
+    maker.OutputDir = (dir / "nowhere").string();
+    try {
+        maker.MakeThumbs();
+        FAIL() << "no error";
+    } catch (const vorn::Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file " + (dir / "nowhere" / "tn_a.jpg").string());
+    }
+}
+
+} // namespace
