@@ -1,0 +1,230 @@
+#include "editor/preview.h"
+
+#include "editor/form1.h"
+#include "editor/laterwindows.h"
+#include "editor/windows.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QToolBar>
+#include <QMimeDatabase>
+#include <QTimer>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineView>
+
+#include "editor/encoding.h"
+
+namespace vorn {
+
+void registerPreviewScheme()
+{
+    QWebEngineUrlScheme scheme(kPageScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+QUrl PageSchemeHandler::urlFor(const QString& path, const QString& root)
+{
+    QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    if (canonicalRoot.isEmpty())
+        canonicalRoot = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    int key = static_cast<int>(roots_.indexOf(canonicalRoot));
+    if (key < 0) {
+        key = static_cast<int>(roots_.size());
+        roots_ << canonicalRoot;
+    }
+    QString file = QFileInfo(path).canonicalFilePath();
+    if (file.isEmpty())
+        file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString inside = QDir(canonicalRoot).relativeFilePath(file);
+    QUrl url;
+    url.setScheme(QString::fromLatin1(kPageScheme));
+    url.setPath(QStringLiteral("/s%1/").arg(key) + inside);
+    return url;
+}
+
+QString PageSchemeHandler::fileFor(const QUrl& url) const
+{
+    // "/s<key>/<path inside the site>"; ".." has been resolved by the URL.
+    const QString path = url.path();
+    if (!path.startsWith(QLatin1String("/s")))
+        return {};
+    const qsizetype slash = path.indexOf(QLatin1Char('/'), 2);
+    if (slash < 0)
+        return {};
+    bool ok = false;
+    const int key = path.mid(2, slash - 2).toInt(&ok);
+    if (!ok || key < 0 || key >= roots_.size())
+        return {};
+    const QString& root = roots_[key];
+    const QString inside = QDir::cleanPath(path.mid(slash + 1));
+    if (inside.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(inside))
+        return {};
+    // Links may lead out of the site: check where the file really is.
+    const QString file = QFileInfo(root + QLatin1Char('/') + inside).canonicalFilePath();
+    if (file.isEmpty() || !(file == root || file.startsWith(root + QLatin1Char('/'))))
+        return {};
+    return file;
+}
+
+void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
+{
+    const QString file = fileFor(job->requestUrl());
+    if (file.isEmpty()) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    if (QFileInfo(file).isDir()) {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    QByteArray bytes = in.readAll();
+    QByteArray type;
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == QLatin1String("kpv") || suffix == QLatin1String("htm") || suffix == QLatin1String("html")) {
+        type = "text/html";
+        // A page in the document's own bytes: valid UTF-8 with more than
+        // ASCII is UTF-8, anything else Windows-1252; plain ASCII lets the
+        // page's own declaration decide.
+        const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        bool ascii = true;
+        for (char c : view)
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+        if (!ascii)
+            type += isValidUtf8(view) ? "; charset=utf-8" : "; charset=windows-1252";
+    } else {
+        type = QMimeDatabase().mimeTypeForFileNameAndData(file, bytes).name().toLatin1();
+    }
+    auto* buffer = new QBuffer(job);
+    buffer->setData(std::move(bytes));
+    buffer->open(QIODevice::ReadOnly);
+    job->reply(type, buffer);
+}
+
+void OfflineInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info)
+{
+    const QString scheme = info.requestUrl().scheme().toLower();
+    if (scheme == QLatin1String("file")) {
+        info.block(true);
+        return;
+    }
+    if (offline && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                    scheme == QLatin1String("ws") || scheme == QLatin1String("wss") ||
+                    scheme == QLatin1String("ftp")))
+        info.block(true);
+}
+
+TForm4::TForm4()
+{
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Preview"));
+    resize(803, 390);
+    move(211, 337);
+
+    profile_ = new QWebEngineProfile(this);  // off the record: no cache on disk
+    handler_ = new PageSchemeHandler(this);
+    profile_->installUrlSchemeHandler(kPageScheme, handler_);
+    interceptor_ = new OfflineInterceptor(this);
+    profile_->setUrlRequestInterceptor(interceptor_);
+
+    WebBrowser1 = new QWebEngineView(this);
+    WebBrowser1->setPage(new QWebEnginePage(profile_, WebBrowser1));
+    setCentralWidget(WebBrowser1);
+
+    // The four items of the bar; a tool bar shows icon and caption together.
+    auto* bar = addToolBar(QStringLiteral("Menu"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ShowCodeWindow1 = bar->addAction(TForm1::ImageList1(QStringLiteral("document-new")),
+                                     QStringLiteral("Show Code Window - F1"));
+    ShowCodeWindow1->setShortcut(QKeySequence(Qt::Key_F1));
+    CodeGenerator1 = bar->addAction(TForm1::ImageList1(QStringLiteral("applications-development")),
+                                    QStringLiteral("Code Generator - F10"));
+    CodeGenerator1->setShortcut(QKeySequence(Qt::Key_F10));
+    Back1 = bar->addAction(QStringLiteral("<- Back"));
+    Forward1 = bar->addAction(QStringLiteral("Forward ->"));
+    connect(ShowCodeWindow1, &QAction::triggered, this, &TForm4::ShowCodeWindow1Click);
+    connect(CodeGenerator1, &QAction::triggered, this, &TForm4::CodeGenerator1Click);
+    connect(Back1, &QAction::triggered, this, &TForm4::Back1Click);
+    connect(Forward1, &QAction::triggered, this, &TForm4::Forward1Click);
+}
+
+TForm4::~TForm4()
+{
+    // The page must go before its profile.
+    delete WebBrowser1;
+    WebBrowser1 = nullptr;
+}
+
+void TForm4::navigatePage(const QString& path, const QString& project)
+{
+    QString root = QFileInfo(path).absolutePath();
+    if (!project.isEmpty()) {
+        const QString p = QFileInfo(project).canonicalFilePath();
+        const QString file = QFileInfo(path).canonicalFilePath();
+        if (!p.isEmpty() && file.startsWith(p + QLatin1Char('/')))
+            root = p;
+    }
+    WebBrowser1->load(handler_->urlFor(path, root));
+}
+
+void TForm4::navigateStartPage()
+{
+    windows().Form1->Timer1->stop();
+    navigatePage(TForm1::startPagePath());
+}
+
+void TForm4::setOffline(bool offline)
+{
+    interceptor_->offline = offline;
+}
+
+void TForm4::ShowCodeWindow1Click()
+{
+    TForm1* main = windows().Form1;
+    main->show();
+    main->raise();
+    main->activateWindow();
+}
+
+void TForm4::CodeGenerator1Click()
+{
+    QWidget* w = windows().Form5;
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void TForm4::Back1Click()
+{
+    if (!WebBrowser1->history()->canGoBack())
+        throw Error("There is no earlier page to go back to");
+    WebBrowser1->back();
+}
+
+void TForm4::Forward1Click()
+{
+    if (!WebBrowser1->history()->canGoForward())
+        throw Error("There is no later page to go forward to");
+    WebBrowser1->forward();
+}
+
+} // namespace vorn

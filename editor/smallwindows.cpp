@@ -1,0 +1,170 @@
+#include "editor/smallwindows.h"
+
+#include "editor/form1.h"
+#include "editor/preview.h"
+#include "editor/windows.h"
+#include "platform/paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace vorn {
+
+namespace {
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y, int pixels, bool bold = false)
+{
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    l->setFont(f);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+void centreOnDesktop(QWidget* w)
+{
+    if (QScreen* s = w->screen())
+        w->move(s->availableGeometry().center() - w->rect().center());
+}
+
+} // namespace
+
+TForm2::TForm2()
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("About Vorn Web Editor"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setFixedSize(332, 210);
+    Label1 = label(this, QStringLiteral("Vorn Web Editor Pro"), 32, 16, 32);
+    QFont times = Label1->font();
+    times.setFamily(QStringLiteral("Times New Roman"));
+    Label1->setFont(times);
+    Label1->adjustSize();
+    Label2 = label(this, QStringLiteral("Version:"), 40, 64, 16);
+    Label3 = label(this, QStringLiteral("3.0.2"), 104, 65, 13, true);
+    auto* group = new QGroupBox(this);
+    group->setGeometry(32, 96, 273, 65);
+    Label5 = label(group, QString(), 16, 24, 11);
+}
+
+TForm3::TForm3()
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Vorn Web Editor"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(330, 135);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0, 0, 128));
+    setPalette(pal);
+    // The picture: a page with coloured lines of code.
+    QPixmap picture(89, 121);
+    picture.fill(Qt::white);
+    {
+        QPainter p(&picture);
+        const QColor colours[] = {QColor(0, 0, 128), QColor(128, 0, 0), QColor(0, 128, 0), QColor(128, 0, 128)};
+        for (int i = 0; i < 12; ++i)
+            p.fillRect(8 + (i % 3) * 6, 10 + i * 9, 40 + (i * 13) % 30, 4, colours[i % 4]);
+    }
+    auto* pic = new QLabel(this);
+    pic->setPixmap(picture);
+    pic->setGeometry(8, 8, 89, 121);
+    for (QLabel* l : {label(this, QStringLiteral("Vorn Web Editor Pro"), 120, 48, 19),
+                      label(this, QStringLiteral("3.0 "), 192, 80, 19)}) {
+        QFont f = l->font();
+        f.setFamily(QStringLiteral("MS Sans Serif"));
+        l->setFont(f);
+        l->setStyleSheet(QStringLiteral("color: white"));
+        l->adjustSize();
+    }
+    centreOnDesktop(this);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(6000);
+    connect(Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
+    Timer1->start();
+}
+
+void TForm3::Timer1Timer()
+{
+    Timer1->stop();
+    close();
+}
+
+Tfrmnotsaved::Tfrmnotsaved()
+{
+    setObjectName(QStringLiteral("frmnotsaved"));
+    setWindowTitle(QStringLiteral("File Save"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(253, 76);
+    setModal(true);
+    auto* question = label(this, QStringLiteral("Do you want to save this file?"), 16, 8, 13, true);
+    question->setObjectName(QStringLiteral("Label1"));
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(8, 32, 237, 2);
+    dxButton1 = new QPushButton(QStringLiteral("Yes"), this);
+    dxButton1->setObjectName(QStringLiteral("dxButton1"));
+    dxButton1->setGeometry(48, 42, 75, 25);
+    dxButton2 = new QPushButton(QStringLiteral("No"), this);
+    dxButton2->setObjectName(QStringLiteral("dxButton2"));
+    dxButton2->setGeometry(132, 42, 75, 25);
+    connect(dxButton1, &QPushButton::clicked, this, &Tfrmnotsaved::dxButton1Click);
+    connect(dxButton2, &QPushButton::clicked, this, &Tfrmnotsaved::dxButton2Click);
+    centreOnDesktop(this);
+}
+
+void Tfrmnotsaved::dxButton1Click()
+{
+    windows().Form1->Action2Execute();
+    close();
+}
+
+void Tfrmnotsaved::dxButton2Click()
+{
+    close();
+}
+
+Tfrmhelp1::Tfrmhelp1()
+{
+    setObjectName(QStringLiteral("frmhelp1"));
+    setWindowTitle(QStringLiteral("Help Vorn Web Editor"));
+    resize(707, 496);
+    centreOnDesktop(this);
+    WebBrowser1 = new QWebEngineView(this);
+    setCentralWidget(WebBrowser1);
+}
+
+void Tfrmhelp1::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    FormShow();
+}
+
+void Tfrmhelp1::FormShow()
+{
+    // The help pages go through the preview's profile, so they follow its
+    // rules for the disk and the network.
+    TForm4* preview = windows().Form4;
+    if (WebBrowser1->page()->profile() != preview->profile())
+        WebBrowser1->setPage(new QWebEnginePage(preview->profile(), WebBrowser1));
+    const QString page = QFile::decodeName(QByteArray::fromStdString(programFolder())) +
+                         QStringLiteral("data/help/index.htm");
+    WebBrowser1->load(preview->schemeHandler()->urlFor(page, QFileInfo(page).absolutePath()));
+}
+
+} // namespace vorn

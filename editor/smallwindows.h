@@ -1,0 +1,56 @@
+#pragma once
+// The editor's small windows: About, splash, the "File Save" prompt, help.
+#include <QDialog>
+#include <QMainWindow>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class QWebEngineView;
+
+namespace vorn {
+
+// About.
+class TForm2 : public QDialog {
+    Q_OBJECT
+public:
+    TForm2();
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label5 = nullptr;
+};
+
+// Splash: closes itself 6000 ms after it was created.
+class TForm3 : public QDialog {
+    Q_OBJECT
+public:
+    TForm3();
+    QTimer* Timer1 = nullptr;
+    void Timer1Timer();
+};
+
+// The "File Save" prompt.
+class Tfrmnotsaved : public QDialog {
+    Q_OBJECT
+public:
+    Tfrmnotsaved();
+    QPushButton* dxButton1 = nullptr;  // "Yes"
+    QPushButton* dxButton2 = nullptr;  // "No"
+    void dxButton1Click();
+    void dxButton2Click();
+};
+
+// Help.
+class Tfrmhelp1 : public QMainWindow {
+    Q_OBJECT
+public:
+    Tfrmhelp1();
+    QWebEngineView* WebBrowser1 = nullptr;
+    void FormShow();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+};
+
+} // namespace vorn
