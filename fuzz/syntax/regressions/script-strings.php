@@ -1,0 +1,5 @@
+'open
+still' x
+"a\\"b" "q\"
+"x
+y\" z"
