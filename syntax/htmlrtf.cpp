@@ -86,7 +86,7 @@ static_assert(sizeof(kEntityLengths) == THTMLRTF::kEntityCount);
 
 THTMLRTF::THTMLRTF()
 {
-    (void)keywords();
+    FKeywords = &keywords();
     FScanState = sText;
     FPendingEntity = -1;
     SetColorTable({{0, 128, 0}, {128, 0, 0}, {0, 0, 0}, {0, 0, 255}, {0, 0, 0}, {0, 128, 0},
@@ -95,29 +95,9 @@ THTMLRTF::THTMLRTF()
 
 void THTMLRTF::PrepareToken(std::string& token) { EscapeRtfSpecials(token); }
 
-int THTMLRTF::FragmentColor(int color, std::string_view token)
-{
-    int result = color;
-    std::size_t i = 0;
-    while (i < token.size() && static_cast<std::uint8_t>(token[i]) <= 32)
-        ++i;
-    // Script comments between script tags, and values such as href=//x.
-    if (token.size() - i >= 2 && token[i] == '/' && token[i + 1] == '/')
-        result = 2;
-    if (color == 10 && !token.empty() && token[0] == '"')
-        result = 6;
-    return result;
-}
-
 void THTMLRTF::FormatToken(int color, std::string_view token, std::string& fragment)
 {
     TRTFSyntax::FormatToken(FragmentColor(color, token), token, fragment);
-}
-
-char* THTMLRTF::PutFragment(char* p, int color, std::string_view raw)
-{
-    p = PutColorWord(p, FragmentColor(color, raw));
-    return PutEscaped(p, raw);
 }
 
 int THTMLRTF::TokenColor() { return kColors[FTokenKind]; }
@@ -130,7 +110,7 @@ void THTMLRTF::LoadLine(const char* source, int lineNumber)
     Advance();
 }
 
-void THTMLRTF::Advance()
+[[gnu::always_inline]] inline void THTMLRTF::Advance()
 {
     FTokenStart = FPosition;
     switch (FScanState) {
@@ -141,7 +121,7 @@ void THTMLRTF::Advance()
     }
 }
 
-void THTMLRTF::Dispatch()
+[[gnu::always_inline]] inline void THTMLRTF::Dispatch()
 {
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;
@@ -223,7 +203,7 @@ void THTMLRTF::Dispatch()
     FPosition = p;
 }
 
-void THTMLRTF::ScanName()
+[[gnu::always_inline]] inline void THTMLRTF::ScanName()
 {
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;
@@ -234,7 +214,7 @@ void THTMLRTF::ScanName()
         int length = 0;
         int hash = markupHash(s + p, length);
         FIdentifierLength = length;
-        int word = keywords().Classify(s + p, hash, length);
+        int word = FKeywords->Classify(s + p, hash, length);
         FTokenKind = word >= 0 ? kTagKeyword : word == KeywordTable::kOverflow ? kAttributeName : kUnknownTag;
         p += length;
         break;
@@ -291,7 +271,7 @@ int THTMLRTF::MatchEntity(std::ptrdiff_t start) const
     return -1;
 }
 
-void THTMLRTF::ScanText()
+[[gnu::always_inline]] inline void THTMLRTF::ScanText()
 {
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;

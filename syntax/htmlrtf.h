@@ -7,6 +7,10 @@
 
 namespace vorn {
 
+namespace scan {
+class KeywordTable;
+}
+
 class THTMLRTF final : public TRTFSyntax {
 public:
     enum State : std::uint8_t {
@@ -50,8 +54,19 @@ public:
     State ScanState() const { return static_cast<State>(FScanState); }
 
     // For PutFragment and tests: the colour a fragment carries for a token.
-    static int FragmentColor(int color, std::string_view token);
-    char* PutFragment(char* p, int color, std::string_view raw);
+    // Script comments between script tags, and values such as href=//x,
+    // take the comment colour; a quoted attribute value the string colour.
+    static int FragmentColor(int color, std::string_view token)
+    {
+        int result = StartsWithSlashes(token) ? 2 : color;
+        if (color == 10 && !token.empty() && token[0] == '"')
+            result = 6;
+        return result;
+    }
+    char* PutFragment(char* p, int color, std::string_view raw)
+    {
+        return PutEscaped(PutColorWord(p, FragmentColor(color, raw)), raw);
+    }
 
     static const char* const kEntities[];
     static constexpr int kEntityCount = 151;
@@ -75,6 +90,7 @@ private:
     std::ptrdiff_t FTokenStart = 0;
     Kind FTokenKind = kEnd;
     std::int32_t FLineNumber = 0;
+    const scan::KeywordTable* FKeywords = nullptr;  // shared by the class
 };
 
 } // namespace vorn

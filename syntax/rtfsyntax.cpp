@@ -159,15 +159,9 @@ void TRTFSyntax::EscapeRtfSpecials(std::string& token)
     }
 }
 
-char* TRTFSyntax::PutColorWord(char* p, int color)
+char* TRTFSyntax::PutColorNumber(char* p, int color)
 {
-    std::memcpy(p, "\\cf", 3);
-    p += 3;
-    if (color >= 0 && color < 10) {
-        *p++ = static_cast<char>('0' + color);
-    } else {
-        p = std::to_chars(p, p + 12, color).ptr;
-    }
+    p = std::to_chars(p, p + 12, color).ptr;
     *p++ = ' ';
     return p;
 }

@@ -136,13 +136,47 @@ protected:
     }
 
     // Fragment pieces for PutFragment.
-    static char* PutColorWord(char* p, int color);  // "\cf" index blank
+    static char* PutColorWord(char* p, int color)  // "\cf" index blank
+    {
+        std::memcpy(p, "\\cf", 3);
+        p += 3;
+        if (color >= 0 && color < 10) {
+            p[0] = static_cast<char>('0' + color);
+            p[1] = ' ';
+            return p + 2;
+        }
+        if (color >= 10 && color < 100) {
+            p[0] = static_cast<char>('0' + color / 10);
+            p[1] = static_cast<char>('0' + color % 10);
+            p[2] = ' ';
+            return p + 3;
+        }
+        return PutColorNumber(p, color);
+    }
     static char* PutEscaped(char* p, std::string_view raw)
     {
-        for (unsigned char c : raw) {
+        // Most tokens are short and hold no special byte: copy while
+        // checking, and redo the copy only when a special byte shows up.
+        std::uint8_t any = 0;
+        const std::size_t n = raw.size();
+        const auto* src = reinterpret_cast<const unsigned char*>(raw.data());
+        if (n <= 32) {
+            for (std::size_t i = 0; i < n; ++i) {
+                p[i] = static_cast<char>(src[i]);
+                any |= kNeedsEscape[src[i]];
+            }
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                any |= kNeedsEscape[src[i]];
+            if (!any)
+                std::memcpy(p, src, n);
+        }
+        if (!any)
+            return p + n;
+        for (std::size_t i = 0; i < n; ++i) {
             *p = '\\';
-            p += kNeedsEscape[c];
-            *p++ = static_cast<char>(c);
+            p += kNeedsEscape[src[i]];
+            *p++ = static_cast<char>(src[i]);
         }
         return p;
     }
@@ -152,6 +186,21 @@ protected:
         return p + bytes.size();
     }
     static const std::uint8_t kNeedsEscape[256];
+
+    // True when the token, without its leading bytes of value 32 or less,
+    // begins with "//" (the converters that colour such tokens as comments).
+    static bool StartsWithSlashes(std::string_view token)
+    {
+        std::size_t i = 0;
+        while (i < token.size() && static_cast<std::uint8_t>(token[i]) <= 32)
+            ++i;
+        return token.size() - i >= 2 && token[i] == '/' && token[i + 1] == '/';
+    }
+
+private:
+    static char* PutColorNumber(char* p, int color);  // the digits and the blank
+
+protected:
 
     std::string FHeader;
     std::string FFontTableEnd;

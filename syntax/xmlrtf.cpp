@@ -69,25 +69,9 @@ TXMLRTF::TXMLRTF()
 
 void TXMLRTF::PrepareToken(std::string& token) { EscapeRtfSpecials(token); }
 
-int TXMLRTF::FragmentColor(int color, std::string_view token)
-{
-    std::size_t i = 0;
-    while (i < token.size() && static_cast<std::uint8_t>(token[i]) <= 32)
-        ++i;
-    if (token.size() - i >= 2 && token[i] == '/' && token[i + 1] == '/')
-        return 2;
-    return color;
-}
-
 void TXMLRTF::FormatToken(int color, std::string_view token, std::string& fragment)
 {
     TRTFSyntax::FormatToken(FragmentColor(color, token), token, fragment);
-}
-
-char* TXMLRTF::PutFragment(char* p, int color, std::string_view raw)
-{
-    p = PutColorWord(p, FragmentColor(color, raw));
-    return PutEscaped(p, raw);
 }
 
 int TXMLRTF::TokenColor() { return kColors[FTokenKind]; }
@@ -100,7 +84,7 @@ void TXMLRTF::LoadLine(const char* source, int lineNumber)
     Advance();
 }
 
-void TXMLRTF::Advance()
+[[gnu::always_inline]] inline void TXMLRTF::Advance()
 {
     FTokenStart = FPosition;
     switch (FScanState) {
@@ -113,7 +97,7 @@ void TXMLRTF::Advance()
     }
 }
 
-void TXMLRTF::Dispatch()
+[[gnu::always_inline]] inline void TXMLRTF::Dispatch()
 {
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;
@@ -181,7 +165,7 @@ void TXMLRTF::Dispatch()
     FPosition = p;
 }
 
-void TXMLRTF::ScanByState()
+[[gnu::always_inline]] inline void TXMLRTF::ScanByState()
 {
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;
@@ -282,7 +266,7 @@ void TXMLRTF::ScanByState()
     FPosition = p;
 }
 
-void TXMLRTF::ScanText()
+[[gnu::always_inline]] inline void TXMLRTF::ScanText()
 {
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;

@@ -71,8 +71,14 @@ public:
     Kind TokenKind() const { return FTokenKind; }
     State ScanState() const { return static_cast<State>(FScanState); }
 
-    static int FragmentColor(int color, std::string_view token);
-    char* PutFragment(char* p, int color, std::string_view raw);
+    static int FragmentColor(int color, std::string_view token)
+    {
+        return StartsWithSlashes(token) ? 2 : color;
+    }
+    char* PutFragment(char* p, int color, std::string_view raw)
+    {
+        return PutEscaped(PutColorWord(p, FragmentColor(color, raw)), raw);
+    }
 
 protected:
     void WriteTokens(TRtfWriter& out) override { WriteTokensOf(*this, out); }

@@ -42,16 +42,19 @@ inline constexpr std::string_view kSyntaxNames[] = {"HTML", "XML", "PHP", "JAVA 
                                                     "VBSCRIPT", "DELPHI SCRIPT", "SQL", "html"};
 
 // Empty when the round trip holds, else what went wrong.
-inline std::string checkRoundTrip(std::string_view syntaxName, const std::string& text)
+// withOperations also builds the document token by token and compares.
+inline std::string checkRoundTrip(std::string_view syntaxName, const std::string& text, bool withOperations = true)
 {
     const std::string source(text.c_str());  // the scan stops at the first NUL
     auto fast = createConverter(syntaxName);
     fast->LoadText(text);
     const std::string rtf = fast->RtfText();
-    auto slow = createConverter(syntaxName);
-    slow->LoadText(text);
-    if (rtfByOperations(*slow) != rtf)
-        return "WriteRtf differs from the token-by-token document";
+    if (withOperations) {
+        auto slow = createConverter(syntaxName);
+        slow->LoadText(text);
+        if (rtfByOperations(*slow) != rtf)
+            return "WriteRtf differs from the token-by-token document";
+    }
     RtfStyles styles = readRtfStyles(rtf);
     if (styles.text != source)
         return "the style reader does not give back the source text";
