@@ -265,6 +265,37 @@ void Picture::draw(Bitmap& target, int x, int y, int w, int h)
         fail();
 }
 
+namespace {
+
+struct OpenFile {
+    std::FILE* f;
+    explicit OpenFile(const std::string& path) : f(std::fopen(path.c_str(), "rbe"))
+    {
+        if (!f)
+            vorn::raise(vorn::kCannotOpenFile, path);
+    }
+    ~OpenFile() { std::fclose(f); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+};
+
+} // namespace
+
+Bitmap drawStretched(const std::string& path, int w, int h)
+{
+    OpenFile file(path);
+    Picture picture(file.f, path);
+    Bitmap bitmap(w, h, Rgb{255, 255, 255});
+    picture.draw(bitmap, 0, 0, w, h);
+    return bitmap;
+}
+
+void checkPicture(const std::string& path)
+{
+    OpenFile file(path);
+    Picture picture(file.f, path);
+}
+
 std::vector<std::uint8_t> encodeJpeg(const Bitmap& bitmap, int quality, const std::string& name)
 {
     unsigned char* out = nullptr;

@@ -67,6 +67,14 @@ private:
 // Baseline colour JPEG of the bitmap. name goes into error texts.
 std::vector<std::uint8_t> encodeJpeg(const Bitmap& bitmap, int quality, const std::string& name);
 
+// The picture at path drawn upright and stretched to w x h, for a preview.
+// Fails with "Cannot open file %s" or the decoder's error.
+Bitmap drawStretched(const std::string& path, int w, int h);
+
+// Reads only the picture's header: fails as drawStretched does for a file
+// that is no JPEG, costing next to nothing for a valid one.
+void checkPicture(const std::string& path);
+
 // The text of a decoder error for the picture at path.
 std::string jpegError(const std::string& path, const std::string& message);
 

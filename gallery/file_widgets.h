@@ -1,0 +1,61 @@
+#pragma once
+// Drive picker, folder list and file list of the wizard, on the platform's
+// mapping: drives are the mounted volumes, masks match without regard to case.
+#include <QComboBox>
+#include <QListWidget>
+#include <QString>
+
+namespace pixo {
+
+class DriveComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DriveComboBox(QWidget* parent = nullptr);
+    QString drive() const { return currentText(); }
+    // Picks the volume that holds path.
+    void selectDriveOf(const QString& path);
+signals:
+    void changed();
+};
+
+// The folder's ancestors, then its sub-folders; activating an entry
+// (double-click or Enter) opens it.
+class DirectoryListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit DirectoryListBox(QWidget* parent = nullptr);
+    QString directory() const { return dir_; }
+    void setDirectory(const QString& path);
+signals:
+    void changed();
+
+private:
+    void rebuild();
+    QString dir_;
+};
+
+class FileListBox : public QListWidget {
+    Q_OBJECT
+public:
+    FileListBox(const QString& mask, QWidget* parent = nullptr);
+    QString directory() const { return dir_; }
+    void setDirectory(const QString& path);
+    // Full path of entry i, or of the selected entry.
+    QString filePath(int i) const;
+    QString fileName() const;
+    // Selects entry i without raising the click handler.
+    void selectQuietly(int i);
+signals:
+    void clicked();
+
+private:
+    QString dir_;
+    QString mask_;
+    bool quiet_ = false;
+};
+
+// Paths as the file system has them.
+std::string toPath(const QString& path);
+QString fromPath(const std::string& path);
+
+} // namespace pixo
