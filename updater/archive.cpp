@@ -28,6 +28,8 @@ constexpr std::size_t kEndSize = 22;
 constexpr std::size_t kMaxComment = 0xffff;
 
 constexpr unsigned kHostUnix = 3;
+constexpr std::uint32_t kDosFolder = 0x10;
+constexpr std::uint32_t kDosReparsePoint = 0x400;
 constexpr std::uint16_t kFlagEncrypted = 0x0001;
 constexpr std::uint16_t kFlagStrongEncryption = 0x0040;
 
@@ -237,9 +239,10 @@ Directory readDirectory(const ByteSource& src, std::string_view label, const Lim
         e.isFolder = !e.name.empty() && e.name.back() == '/';
         const unsigned unixMode = (madeBy >> 8) == kHostUnix ? (external >> 16) : 0;
         const unsigned type = unixMode & S_IFMT;
-        if (type == S_IFLNK)
+        // Other systems mark links with the reparse-point attribute.
+        if (type == S_IFLNK || ((madeBy >> 8) != kHostUnix && (external & kDosReparsePoint)))
             entryFault(label, e.name, "is a symbolic link");
-        if (type == S_IFDIR || (unixMode == 0 && (external & 0x10)))
+        if (type == S_IFDIR || (unixMode == 0 && (external & kDosFolder)))
             e.isFolder = true;
         else if (type != 0 && type != S_IFREG)
             entryFault(label, e.name, "is not a regular file or folder");

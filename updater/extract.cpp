@@ -140,7 +140,8 @@ Fd openParent(int root, std::string_view label, const Entry& e, std::string_view
 std::string ownProgramFile()
 {
     // Opening this link opens the running file itself, wherever it is now.
-    return "/proc/self/exe";
+    static const char* const self = "/proc/self/exe";
+    return ::access(self, R_OK) == 0 ? self : std::string();
 }
 
 void extractArchive(const ByteSource& src, std::string_view label, const std::string& folder, const Limits& limits)
@@ -207,7 +208,7 @@ void extractArchive(const ByteSource& src, std::string_view label, const std::st
 void extractAppended(const std::string& programFile, const std::string& folder, const Limits& limits)
 {
     std::string label = programFile;
-    if (programFile == ownProgramFile()) {
+    if (!programFile.empty() && programFile == ownProgramFile()) {
         char buf[PATH_MAX];
         const ssize_t n = ::readlink(programFile.c_str(), buf, sizeof buf - 1);
         if (n > 0)

@@ -12,7 +12,8 @@
 namespace vorn::updater {
 
 // A path that opens the running program's own file, even after the file was
-// renamed or replaced.
+// renamed or replaced; empty where the system offers none (the caller then
+// uses the path the program was started from).
 std::string ownProgramFile();
 
 // Extracts every entry of the archive at the end of programFile into folder,

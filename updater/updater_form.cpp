@@ -168,7 +168,10 @@ void TForm1::Timer1Timer()
         if (installFolder_.empty())
             throw vorn::Error("The marker file " + vorn::markerPath(vorn::kEditorMarker) +
                               " names no install folder");
-        vorn::updater::extractAppended(vorn::updater::ownProgramFile(), installFolder_);
+        std::string self = vorn::updater::ownProgramFile();
+        if (self.empty())
+            self = QCoreApplication::applicationFilePath().toLocal8Bit().toStdString();
+        vorn::updater::extractAppended(self, installFolder_);
     } catch (const std::exception& e) {
         Label3->setText(QStringLiteral("Update failed"));
         reportFailure(QString::fromLocal8Bit(e.what()));

@@ -138,6 +138,7 @@ TEST_F(Extract, HostileArchivesAreRefusedAndChangeNothing)
         {"empty part", {{.name = "a//b", .data = "x"}}, "has an empty or \".\" part"},
         {"control bytes shown escaped", {{.name = std::string("a\0b", 3), .data = "x"}}, "entry \"a\\x00b\" has a NUL"},
         {"symlink", {{.name = "link", .data = "/etc/passwd", .external = 0120777u << 16}}, "entry \"link\" is a symbolic link"},
+        {"windows link", {{.name = "link", .data = "x", .external = 0x400, .madeBy = 20}}, "entry \"link\" is a symbolic link"},
         {"device", {{.name = "dev", .data = "", .external = 0020644u << 16}}, "is not a regular file or folder"},
         // A bad entry after a good one: the good one is not written either.
         {"wrong crc", {{.name = "vornpro", .data = good}, {.name = "other", .data = good, .crc = 1234}},
