@@ -284,4 +284,6 @@ void TJScriptRTF::Dispatch()
     FPosition = p;
 }
 
+void TJScriptRTF::WriteTokens(TRtfWriter& out) { WriteTokensOf(*this, out); }
+
 } // namespace vorn

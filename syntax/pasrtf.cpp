@@ -341,4 +341,6 @@ void TPasRTF::Dispatch()
     FPosition = p;
 }
 
+void TPasRTF::WriteTokens(TRtfWriter& out) { WriteTokensOf(*this, out); }
+
 } // namespace vorn

@@ -46,7 +46,8 @@ public:
     static constexpr int kPropertyWords = 7;
 
 protected:
-    void WriteTokens(TRtfWriter& out) override { WriteTokensOf(*this, out); }
+    // Defined beside the scanner so that the token loop inlines it.
+    void WriteTokens(TRtfWriter& out) override;
 
 private:
     void Dispatch();

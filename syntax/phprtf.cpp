@@ -274,4 +274,6 @@ void TPHPRTF::Dispatch()
     FPosition = p;
 }
 
+void TPHPRTF::WriteTokens(TRtfWriter& out) { WriteTokensOf(*this, out); }
+
 } // namespace vorn

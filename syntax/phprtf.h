@@ -38,7 +38,8 @@ public:
     static const scan::KeywordTable& Keywords();
 
 protected:
-    void WriteTokens(TRtfWriter& out) override { WriteTokensOf(*this, out); }
+    // Defined beside the scanner so that the token loop inlines it.
+    void WriteTokens(TRtfWriter& out) override;
 
 private:
     void Dispatch();

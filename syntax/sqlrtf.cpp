@@ -273,4 +273,6 @@ void TSQLRTF::Dispatch()
     FPosition = p;
 }
 
+void TSQLRTF::WriteTokens(TRtfWriter& out) { WriteTokensOf(*this, out); }
+
 } // namespace vorn

@@ -169,4 +169,6 @@ void TVBScriptRTF::Advance()
     FPosition = p;
 }
 
+void TVBScriptRTF::WriteTokens(TRtfWriter& out) { WriteTokensOf(*this, out); }
+
 } // namespace vorn

@@ -34,7 +34,8 @@ public:
     static const scan::KeywordTable& Keywords();
 
 protected:
-    void WriteTokens(TRtfWriter& out) override { WriteTokensOf(*this, out); }
+    // Defined beside the scanner so that the token loop inlines it.
+    void WriteTokens(TRtfWriter& out) override;
 
 private:
     const char* FSource = "";
