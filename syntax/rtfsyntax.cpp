@@ -47,18 +47,18 @@ const std::uint8_t TRTFSyntax::kNeedsEscape[256] = {
 };
 
 TRtfWriter::TRtfWriter(TStream& stream)
-    : stream_(stream), buffer_(new char[kBlockSize]), capacity_(kBlockSize)
+    : stream_(stream), buffer_(new char8_t[kBlockSize]), capacity_(kBlockSize)
 {
-    cur_ = buffer_.get();
+    cur_ = Begin();
     end_ = cur_ + capacity_;
 }
 
 void TRtfWriter::Flush()
 {
-    std::size_t n = static_cast<std::size_t>(cur_ - buffer_.get());
-    cur_ = buffer_.get();
+    std::size_t n = static_cast<std::size_t>(cur_ - Begin());
+    cur_ = Begin();
     if (n > 0)
-        stream_.Write(buffer_.get(), n);
+        stream_.Write(Begin(), n);
 }
 
 void TRtfWriter::Grow(std::size_t n)
@@ -66,11 +66,11 @@ void TRtfWriter::Grow(std::size_t n)
     Flush();
     if (capacity_ < n) {
         // One huge token (a 1 MB comment line): a buffer of its own size.
-        buffer_.reset(new char[n]);
+        buffer_.reset(new char8_t[n]);
         capacity_ = n;
-        cur_ = buffer_.get();
+        cur_ = Begin();
     }
-    end_ = buffer_.get() + capacity_;
+    end_ = Begin() + capacity_;
 }
 
 TRTFSyntax::TRTFSyntax()
@@ -161,6 +161,7 @@ void TRTFSyntax::EscapeRtfSpecials(std::string& token)
 
 char* TRTFSyntax::PutColorNumber(char* p, int color)
 {
+    // p is just past "\\cf".
     p = std::to_chars(p, p + 12, color).ptr;
     *p++ = ' ';
     return p;

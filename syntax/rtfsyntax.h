@@ -53,8 +53,10 @@ public:
 private:
     void Grow(std::size_t n);
 
+    char* Begin() { return reinterpret_cast<char*>(buffer_.get()); }
+
     TStream& stream_;
-    std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char8_t[]> buffer_;  // char8_t objects: see PutColorWord
     std::size_t capacity_ = 0;
     char* cur_ = nullptr;
     char* end_ = nullptr;
@@ -136,33 +138,38 @@ protected:
     }
 
     // Fragment pieces for PutFragment.
-    static char* PutColorWord(char* p, int color)  // "\cf" index blank
+    // The stores go through char8_t, which unlike char may not alias the
+    // scanner's fields, so those stay in registers across a fragment.
+    static char* PutColorWord(char* out, int color)  // "\\cf" index blank
     {
-        std::memcpy(p, "\\cf", 3);
-        p += 3;
+        auto* p = reinterpret_cast<char8_t*>(out);
+        p[0] = u8'\\';
+        p[1] = u8'c';
+        p[2] = u8'f';
         if (color >= 0 && color < 10) {
-            p[0] = static_cast<char>('0' + color);
-            p[1] = ' ';
-            return p + 2;
+            p[3] = static_cast<char8_t>(u8'0' + color);
+            p[4] = u8' ';
+            return out + 5;
         }
         if (color >= 10 && color < 100) {
-            p[0] = static_cast<char>('0' + color / 10);
-            p[1] = static_cast<char>('0' + color % 10);
-            p[2] = ' ';
-            return p + 3;
+            p[3] = static_cast<char8_t>(u8'0' + color / 10);
+            p[4] = static_cast<char8_t>(u8'0' + color % 10);
+            p[5] = u8' ';
+            return out + 6;
         }
-        return PutColorNumber(p, color);
+        return PutColorNumber(out + 3, color);
     }
-    static char* PutEscaped(char* p, std::string_view raw)
+    static char* PutEscaped(char* out, std::string_view raw)
     {
         // Most tokens are short and hold no special byte: copy while
         // checking, and redo the copy only when a special byte shows up.
+        auto* p = reinterpret_cast<char8_t*>(out);
         std::uint8_t any = 0;
         const std::size_t n = raw.size();
         const auto* src = reinterpret_cast<const unsigned char*>(raw.data());
         if (n <= 32) {
             for (std::size_t i = 0; i < n; ++i) {
-                p[i] = static_cast<char>(src[i]);
+                p[i] = static_cast<char8_t>(src[i]);
                 any |= kNeedsEscape[src[i]];
             }
         } else {
@@ -172,13 +179,13 @@ protected:
                 std::memcpy(p, src, n);
         }
         if (!any)
-            return p + n;
+            return out + n;
         for (std::size_t i = 0; i < n; ++i) {
-            *p = '\\';
+            *p = u8'\\';
             p += kNeedsEscape[src[i]];
-            *p++ = static_cast<char>(src[i]);
+            *p++ = static_cast<char8_t>(src[i]);
         }
-        return p;
+        return reinterpret_cast<char*>(p);
     }
     static char* PutLiteral(char* p, std::string_view bytes)
     {

@@ -11,6 +11,9 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +46,55 @@ std::string readStdin()
     }
     return data;
 }
+
+// The text to convert, NUL-terminated. A regular file whose size is not a
+// whole number of pages is mapped: the kernel fills the rest of its last page
+// with zero bytes, which terminate the text without a copy of 10 MB.
+class Input {
+public:
+    explicit Input(const std::string* file)
+    {
+        if (!file) {
+            owned_ = readStdin();
+            text_ = owned_.c_str();
+            return;
+        }
+        int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            const auto size = static_cast<std::size_t>(st.st_size);
+            const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+            if (size % page != 0) {
+                void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+                if (p != MAP_FAILED) {
+                    map_ = p;
+                    mapSize_ = size;
+                    text_ = static_cast<const char*>(p);
+                }
+            }
+        }
+        if (fd >= 0)
+            ::close(fd);
+        if (!map_) {
+            owned_ = vorn::readFile(*file);
+            text_ = owned_.c_str();
+        }
+    }
+    ~Input()
+    {
+        if (map_)
+            ::munmap(map_, mapSize_);
+    }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+    const char* Text() const { return text_; }
+
+private:
+    std::string owned_;
+    void* map_ = nullptr;
+    std::size_t mapSize_ = 0;
+    const char* text_ = "";
+};
 
 } // namespace
 
@@ -88,11 +140,11 @@ int main(int argc, char** argv)
             }
         }
 
-        std::string text = haveFile ? vorn::readFile(file) : readStdin();
+        Input input(haveFile ? &file : nullptr);
         if (!vorn::hasOwnConverter(syntax))
             std::cerr << "vornrtf: the " << syntax << " converter is not built yet; colouring as HTML\n";
         auto converter = vorn::createConverter(syntax);
-        converter->LoadText(text);
+        converter->LoadText(input.Text());
         vorn::TFileStream out(1, "standard output");
         if (tokens) {
             out.Write(vorn::dumpTokens(*converter));

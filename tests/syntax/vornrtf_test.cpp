@@ -61,6 +61,15 @@ TEST(Vornrtf, ConvertsFileOrStandardInputByteForByte)
 
     Result y = run("--syntax=XML -", file);
     EXPECT_EQ(y.out, x.out);
+
+    // Sizes of whole pages take the reading path instead of the mapping.
+    for (std::size_t size : {std::size_t(4096), std::size_t(8192), std::size_t(4095)}) {
+        std::string page(size, 'a');
+        page[size - 1] = '>';
+        page[0] = '<';
+        Result p = run("'" + writeTemp("vornrtf_page.htm", page) + "'");
+        EXPECT_EQ(p.out, syntaxtest::convert("HTML", page)) << size;
+    }
 }
 
 TEST(Vornrtf, SyntaxNamesPickConvertersAsTheEditorDoes)
