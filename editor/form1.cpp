@@ -452,6 +452,7 @@ void TForm1::Action1Execute()
         Edit1->appendBytes(std::string(line) + "\r\n");
         Edit1->runPendingChange();
     }
+    Edit1->clearHistory();
     Edit1->setFocus();
     Timer1->stop();
     windows().Form4->navigateStartPage();
@@ -629,7 +630,10 @@ void TForm1::CheckBox2Click()
 
 QWidget* TForm1::focusedEdit() const
 {
+    // With the editor inactive, the control that had the focus last.
     QWidget* w = QApplication::focusWidget();
+    if (!w)
+        w = focusWidget();
     if (qobject_cast<QLineEdit*>(w) || qobject_cast<QsciScintilla*>(w))
         return w;
     return nullptr;

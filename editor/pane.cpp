@@ -148,6 +148,7 @@ long TEditPane::applyStyles(const std::string& given, const std::vector<TColor>&
     }
     // Only the range that differs, found from both ends.
     const auto first = std::mismatch(styles->begin(), styles->end(), applied_.begin()).first - styles->begin();
+    lastStyled_ = 0;
     if (static_cast<std::size_t>(first) == len)
         return 0;
     const auto back = std::mismatch(styles->rbegin(), styles->rend() - first, applied_.rbegin()).first -
@@ -157,7 +158,8 @@ long TEditPane::applyStyles(const std::string& given, const std::vector<TColor>&
     SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(first), 0L);
     SendScintilla(SCI_SETSTYLINGEX, static_cast<uintptr_t>(count), styles->data() + first);
     std::copy(styles->begin() + first, styles->begin() + static_cast<long>(end), applied_.begin() + first);
-    return static_cast<long>(count);
+    lastStyled_ = static_cast<long>(count);
+    return lastStyled_;
 }
 
 void TEditPane::styleNeeded(int position)

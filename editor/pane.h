@@ -27,6 +27,8 @@ public:
     // Replaces the whole text; not recorded for undo (a loaded document starts
     // a fresh history).
     void setBytes(std::string_view bytes);
+    // Forgets the undo history.
+    void clearHistory() { SendScintilla(SCI_EMPTYUNDOBUFFER); }
     // Appends at the end, as an edit.
     void appendBytes(std::string_view bytes);
 
@@ -43,6 +45,8 @@ public:
     // Styles: one per text byte (shorter is padded with style 0). Returns the
     // number of bytes sent to the pane.
     long applyStyles(const std::string& styles, const std::vector<TColor>& colors);
+    // How many bytes the last applyStyles sent to the pane.
+    long lastStyledCount() const { return lastStyled_; }
     // What the pane shows now, 0xFF where it holds unstyled text.
     const std::string& appliedStyles() const { return applied_; }
 
@@ -72,6 +76,7 @@ private:
     bool pending_ = false;
     bool queued_ = false;
     unsigned long version_ = 0;
+    long lastStyled_ = 0;
     std::function<void()> onChange_;
 };
 

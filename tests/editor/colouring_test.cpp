@@ -1,0 +1,150 @@
+// The colouring pass: the styles the pane shows, what a pass does to the
+// window, undo across passes.
+#include "support.h"
+
+#include "syntax/converters.h"
+#include "syntax/rtfstyles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+// The styles a fresh pass over text would give, padded to the text's length.
+std::string expectedStyles(const std::string& text, const std::string& syntax)
+{
+    auto converter = createConverter(syntax);
+    converter->LoadText(text);
+    TMemoryStream stream;
+    converter->WriteRtf(stream);
+    std::string styles = readRtfStyles(stream.Bytes(), false).styles;
+    styles.resize(text.size(), '\0');
+    return styles;
+}
+
+std::string paneStyles(TEditPane* pane)
+{
+    std::string styles;
+    for (long i = 0; i < pane->length(); ++i)
+        styles += static_cast<char>(pane->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
+    return styles;
+}
+
+std::string sampleHtml()
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "<p class=\"c" + std::to_string(i) + "\">Line " + std::to_string(i) +
+                " &amp; <!-- note --> <b>bold</b></p>\r\n";
+    return text;
+}
+
+} // namespace
+
+TEST_F(EditorTest, PaneShowsTheStylesOfAFreshPassAfterEveryKindOfEdit)
+{
+    writeBytes(path("site/a.htm"), sampleHtml());
+    form->LoadDocument(path("site/a.htm"));
+    EXPECT_EQ(paneStyles(pane), expectedStyles(paneText(), "HTML"));
+
+    // A keystroke in the middle opens a comment that runs to the next "-->".
+    pane->setFocus();
+    const long middle = pane->length() / 2;
+    pane->collapseSelectionAt(middle);
+    QTest::keyClicks(pane, "<!--");
+    EXPECT_EQ(paneStyles(pane), expectedStyles(paneText(), "HTML"));
+    EXPECT_LT(pane->lastStyledCount(), pane->length() - middle + 4);
+
+    // Deleting it again, and a non-ASCII character.
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(pane, Qt::Key_Backspace);
+    QTest::sendKeyEvent(QTest::Press, pane, Qt::Key_unknown, QStringLiteral("\u00e9"), Qt::NoModifier);
+    EXPECT_EQ(paneStyles(pane), expectedStyles(paneText(), "HTML"));
+    // One character typed into plain text restyles only a few bytes.
+    EXPECT_LT(pane->lastStyledCount(), 40);
+
+    // A syntax change recolours everything.
+    form->synlist->setEditText(QStringLiteral("JAVA SCRIPT"));
+    form->synlistChange();
+    EXPECT_EQ(paneStyles(pane), expectedStyles(paneText(), "JAVA SCRIPT"));
+}
+
+TEST_F(EditorTest, TextAfterANulByteKeepsTheDefaultStyle)
+{
+    const std::string text("<b>x</b>\0<b>y</b>", 17);
+    writeBytes(path("site/nul.htm"), text);
+    form->LoadDocument(path("site/nul.htm"));
+    const std::string styles = paneStyles(pane);
+    EXPECT_EQ(styles.substr(0, 8), expectedStyles("<b>x</b>", "HTML"));
+    EXPECT_EQ(styles.substr(8), std::string(9, '\0'));
+}
+
+TEST_F(EditorTest, APassCollapsesTheSelectionAndSetsTheWindowState)
+{
+    form->Action1Execute();
+    form->setMarker(QString());
+    pane->setFocus();
+    // Select "head" and type over it.
+    pane->SendScintilla(QsciScintillaBase::SCI_SETSEL, 11UL, 15L);
+    form->Check1->setChecked(false);
+    QTest::keyClicks(pane, "body");
+    EXPECT_EQ(paneText().substr(10, 6), "<body>");
+    EXPECT_EQ(pane->selectionStartPos(), 15);
+    EXPECT_EQ(pane->selectionEndPos(), 15);
+    EXPECT_EQ(form->marker(), QStringLiteral("1"));
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_TRUE(form->Check1->isChecked());
+    EXPECT_EQ(form->lineedit->text(), QStringLiteral("2"));
+
+    // Any text but the six other names colours as HTML.
+    const struct {
+        const char* syntax;
+        bool automatic;
+    } names[] = {{"PHP", false}, {"XML", false}, {"SQL", false}, {"VBSCRIPT", false},
+                 {"DELPHI SCRIPT", false}, {"JAVA SCRIPT", false}, {"php", true}, {"", true}, {"HTML", true}};
+    for (const auto& n : names) {
+        form->synlist->setEditText(QString::fromLatin1(n.syntax));
+        form->setMarker(QString());
+        form->synlistChange();
+        EXPECT_EQ(form->Check1->isChecked(), n.automatic) << n.syntax;
+        EXPECT_EQ(form->marker(), QStringLiteral("1")) << n.syntax;
+    }
+}
+
+TEST_F(EditorTest, UndoAfterColouringGivesBackThePreviousText)
+{
+    form->Action1Execute();
+    const std::string before = paneText();
+    pane->setFocus();
+    pane->collapseSelectionAt(8);
+    QTest::keyClicks(pane, "<p>hi</p>");
+    const std::string typed = paneText();
+    ASSERT_NE(typed, before);
+    QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(paneText(), before);
+    EXPECT_EQ(paneStyles(pane), expectedStyles(before, "HTML"));
+    form->EditRedo1Execute();
+    EXPECT_EQ(paneText(), typed);
+    form->EditUndo1Execute();
+    EXPECT_EQ(paneText(), before);
+    // The template is where the history starts.
+    form->EditUndo1Execute();
+    EXPECT_EQ(paneText(), before);
+}
+
+TEST_F(EditorTest, WordWrapStopsThePendingPreview)
+{
+    pane->setFocus();
+    QTest::keyClicks(pane, "x");
+    ASSERT_TRUE(form->Timer1->isActive());
+    form->CheckBox2->setChecked(true);
+    form->CheckBox2Click();
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(pane->wrapMode(), QsciScintilla::WrapWord);
+}

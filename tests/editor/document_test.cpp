@@ -1,0 +1,392 @@
+// The main window's document: new, open, save, the marker, the prompt,
+// Goto, find, the windows of the editor.
+#include "support.h"
+
+#include "editor/finddialog.h"
+#include "editor/laterwindows.h"
+#include "editor/smallwindows.h"
+#include "platform/errors.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+const std::string kTemplate =
+    "<html>\r\n\r\n<head>\r\n<title>New Page</title>\r\n"
+    "<meta name=\"GENERATOR\" content=\"Vorn Web Editor 3.0 Pro\">\r\n</head>\r\n";
+
+// Answers the next "File Save" prompt with its Yes or No button.
+void answerPrompt(Tfrmnotsaved* prompt, bool yes, bool* asked)
+{
+    QTimer::singleShot(0, prompt, [=] {
+        *asked = prompt->isVisible();
+        (yes ? prompt->dxButton1 : prompt->dxButton2)->click();
+    });
+}
+
+} // namespace
+
+TEST_F(EditorTest, WindowsExistHiddenWithTheirCaptions)
+{
+    const struct {
+        QWidget* window;
+        const char* caption;
+    } expected[] = {
+        {editor->Form1, "Vorn Web Editor 3.0 Pro"},
+        {editor->Form2, "About Vorn Web Editor"},
+        {editor->Form3, "Vorn Web Editor"},
+        {editor->Form4, "Preview"},
+        {editor->Form5, "Vorn Web HTML Code Generator 1.2"},
+        {editor->ImageInsert, "Insert image"},
+        {editor->frmprojects, "Projects"},
+        {editor->Form8, "Choose site"},
+        {editor->frmnotsaved, "File Save"},
+        {editor->frmmanager, "Vorn Manager"},
+        {editor->frmnewedit, "New/Edit Quick Code Window"},
+        {editor->frmexcodlist1, "Open existing code list"},
+        {editor->frmoecodlist, "Open User list"},
+        {editor->frmopenlists, "Open List1/List2"},
+        {editor->frmopenlist1list2, "Open "},
+        {editor->frmhelp1, "Help Vorn Web Editor"},
+    };
+    for (const auto& w : expected) {
+        ASSERT_NE(w.window, nullptr) << w.caption;
+        EXPECT_EQ(w.window->windowTitle(), QString::fromUtf8(w.caption));
+        EXPECT_FALSE(w.window->isVisible()) << w.caption;
+    }
+    EXPECT_EQ(&windows(), editor.get());
+    EXPECT_EQ(form->synlist->currentText(), QStringLiteral("HTML"));
+    EXPECT_EQ(form->synlist->count(), 7);
+}
+
+TEST_F(EditorTest, NewGivesTheTemplateAndMarkerZero)
+{
+    writeBytes(path("site/a.htm"), "<p>old</p>");
+    dialogs.openAnswers.push_back(path("site/a.htm"));
+    form->FileOpen1Execute();
+    form->Timer1->start();
+
+    form->Action1Execute();
+    EXPECT_EQ(paneText(), kTemplate);
+    EXPECT_EQ(form->marker(), QStringLiteral("0"));
+    EXPECT_EQ(form->CurrentFileName(), kUntitled);
+    EXPECT_EQ(form->StatusPanel0->text(), kUntitled);
+    EXPECT_FALSE(form->Timer1->isActive());
+    // With no project and no file the list goes to the program's folder.
+    EXPECT_EQ(editor->frmmanager->fileListFolder(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+}
+
+TEST_F(EditorTest, OpenAndSaveKeepEveryByte)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* encoding;
+    } files[] = {
+        {"utf8.htm", "<p>caf\xC3\xA9 \xE2\x82\xAC</p>\r\n", "UTF-8"},
+        {"cp1252.htm", "<p>caf\xE9 \x80 \x81\x8D\x8F\x90\x9D \xFF</p>\r\n", "Windows-1252"},
+        {"lf.htm", "<p>\none\ntwo\n", "UTF-8"},
+        {"cr.htm", "<p>\rone\rtwo", "UTF-8"},
+        {"nul.htm", std::string("<p>a\0b</p>\r\n<i>after</i>", 24), "UTF-8"},
+        {"invalid.htm", "<p>\xC3\x28 \xC0\xAF \xED\xA0\x80</p>", "Windows-1252"},
+        {"empty.htm", "", "UTF-8"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const QString file = path(QStringLiteral("site/") + QLatin1String(f.name));
+        writeBytes(file, f.bytes);
+        dialogs.openAnswers.push_back(file);
+        form->FileOpen1Execute();
+        EXPECT_EQ(form->CurrentFileName(), file);
+        EXPECT_EQ(form->StatusEncoding->text(), QLatin1String(f.encoding));
+        QFile::remove(file);
+        form->Action2Execute();
+        EXPECT_EQ(readBytes(file), f.bytes);
+        EXPECT_EQ(form->marker(), QString());
+    }
+}
+
+TEST_F(EditorTest, CharacterTheCodePageCannotHoldStopsTheSave)
+{
+    const QString file = path("site/old.htm");
+    writeBytes(file, "caf\xE9");
+    form->LoadDocument(file);
+    pane->setFocus();
+    pane->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    QTest::sendKeyEvent(QTest::Press, pane, Qt::Key_unknown, QString(QChar(0x03A9)), Qt::NoModifier);
+    EXPECT_EQ(form->marker(), QStringLiteral("1"));
+    EXPECT_THROW(form->Action2Execute(), Error);
+    EXPECT_EQ(readBytes(file), "caf\xE9");
+    EXPECT_EQ(form->marker(), QStringLiteral("1"));
+    // A character the code page has is written as its byte.
+    pane->SendScintilla(QsciScintillaBase::SCI_DELETEBACK);
+    QTest::sendKeyEvent(QTest::Press, pane, Qt::Key_unknown, QString(QChar(0x20AC)), Qt::NoModifier);
+    form->Action2Execute();
+    EXPECT_EQ(readBytes(file), "caf\xE9\x80");
+}
+
+TEST_F(EditorTest, SyntaxFollowsTheExtensionCaseSensitively)
+{
+    writeBytes(path("site/PAGE.HTM"), "<b>x</b>");
+    writeBytes(path("site/script.js"), "var x = 1;");
+    writeBytes(path("site/query.sql"), "select 1;");
+    form->synlist->setEditText(QStringLiteral("PHP"));
+    form->LoadDocument(path("site/PAGE.HTM"));
+    EXPECT_EQ(form->synlist->currentText(), QStringLiteral("PHP"));
+    form->LoadDocument(path("site/script.js"));
+    EXPECT_EQ(form->synlist->currentText(), QStringLiteral("JAVA SCRIPT"));
+    EXPECT_FALSE(form->Check1->isChecked());
+    form->LoadDocument(path("site/query.sql"));
+    EXPECT_EQ(form->synlist->currentText(), QStringLiteral("JAVA SCRIPT"));
+
+    EXPECT_EQ(TForm1::SyntaxForFile(QStringLiteral("/a/b.pas")), QStringLiteral("DELPHI SCRIPT"));
+    EXPECT_EQ(TForm1::SyntaxForFile(QStringLiteral("/a.b/c")), std::nullopt);
+    EXPECT_EQ(TForm1::SyntaxForFile(QStringLiteral("x.php3")), std::nullopt);
+}
+
+TEST_F(EditorTest, MarkerAfterOpenTypingAndSyntaxChange)
+{
+    writeBytes(path("site/a.htm"), "<p>text</p>");
+    form->LoadDocument(path("site/a.htm"));
+    EXPECT_EQ(form->marker(), QString());
+    EXPECT_EQ(paneText(), "<p>text</p>");
+
+    pane->setFocus();
+    QTest::keyClicks(pane, "ab");
+    EXPECT_EQ(form->marker(), QStringLiteral("1"));
+    EXPECT_EQ(paneText(), "ab<p>text</p>");
+
+    form->Action2Execute();
+    EXPECT_EQ(form->marker(), QString());
+    // A pick in the list runs a pass that marks the document modified.
+    QTest::keyClicks(form->synlist->lineEdit(), "x");
+    EXPECT_EQ(form->marker(), QStringLiteral("1"));
+    EXPECT_EQ(readBytes(path("site/a.htm")), "ab<p>text</p>");
+}
+
+TEST_F(EditorTest, TypingIntoTheSyntaxBoxRunsAPassPerKeystroke)
+{
+    form->synlist->setEditText(QStringLiteral("PH"));
+    form->setMarker(QString());
+    QTest::keyClick(form->synlist->lineEdit(), Qt::Key_End);
+    QTest::keyClicks(form->synlist->lineEdit(), "P");
+    EXPECT_FALSE(form->Check1->isChecked());  // "PHP"
+    EXPECT_EQ(form->marker(), QStringLiteral("1"));
+    EXPECT_TRUE(form->Timer1->isActive());
+    QTest::keyClicks(form->synlist->lineEdit(), "x");
+    EXPECT_TRUE(form->Check1->isChecked());  // "PHPx" colours as HTML
+}
+
+TEST_F(EditorTest, SaveOnUntitledWithSaveAsCancelled)
+{
+    pane->setFocus();
+    QTest::keyClicks(pane, "x");
+    ASSERT_EQ(form->marker(), QStringLiteral("1"));
+    dialogs.saveAnswers.push_back(QString());
+    form->Action2Execute();
+    EXPECT_EQ(form->marker(), QStringLiteral("1"));
+    EXPECT_EQ(form->CurrentFileName(), kUntitled);
+    // The dialog starts in the root folder while no project is open.
+    ASSERT_EQ(dialogs.saveStartFolders.size(), 1u);
+    EXPECT_EQ(dialogs.saveStartFolders[0], QStringLiteral("/"));
+}
+
+TEST_F(EditorTest, SaveAsKeepsTheSyntaxAndTitlesTheDocument)
+{
+    form->synlist->setEditText(QStringLiteral("XML"));
+    dialogs.saveAnswers.push_back(path("site/page.php"));
+    form->FileSaveAs1Execute();
+    EXPECT_EQ(form->CurrentFileName(), path("site/page.php"));
+    EXPECT_EQ(form->StatusPanel0->text(), path("site/page.php"));
+    EXPECT_EQ(form->synlist->currentText(), QStringLiteral("XML"));
+    EXPECT_EQ(readBytes(path("site/page.php")), paneText());
+    EXPECT_EQ(form->fileListFolder(), path("site/"));
+}
+
+TEST_F(EditorTest, SaveThatCannotBeWrittenChangesNothing)
+{
+    writeBytes(path("site/a.htm"), "<p>a</p>");
+    form->LoadDocument(path("site/a.htm"));
+    pane->setFocus();
+    QTest::keyClicks(pane, "x");
+    const QString missing = path("no/such/folder/b.htm");
+    dialogs.saveAnswers.push_back(missing);
+    try {
+        form->FileSaveAs1Execute();
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(QString::fromLocal8Bit(e.what()), QStringLiteral("Cannot create file ") + missing);
+    }
+    EXPECT_EQ(form->CurrentFileName(), path("site/a.htm"));
+    EXPECT_EQ(form->marker(), QStringLiteral("1"));
+    EXPECT_EQ(readBytes(path("site/a.htm")), "<p>a</p>");
+}
+
+TEST_F(EditorTest, OpenOfAMissingFileChangesNothing)
+{
+    const std::string before = paneText();
+    EXPECT_THROW(form->LoadDocument(path("site/none.htm")), Error);
+    EXPECT_EQ(paneText(), before);
+    EXPECT_EQ(form->CurrentFileName(), kUntitled);
+}
+
+TEST_F(EditorTest, PromptNoGoesOnWithoutSaving)
+{
+    writeBytes(path("site/a.htm"), "<p>a</p>");
+    form->LoadDocument(path("site/a.htm"));
+    pane->setFocus();
+    QTest::keyClicks(pane, "x");
+    bool asked = false;
+    answerPrompt(editor->frmnotsaved, false, &asked);
+    form->Action1Execute();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(readBytes(path("site/a.htm")), "<p>a</p>");
+    EXPECT_EQ(paneText(), kTemplate);
+}
+
+TEST_F(EditorTest, PromptYesSavesThenGoesOn)
+{
+    writeBytes(path("site/a.htm"), "<p>a</p>");
+    writeBytes(path("site/b.htm"), "<p>b</p>");
+    form->LoadDocument(path("site/a.htm"));
+    pane->setFocus();
+    QTest::keyClicks(pane, "x");
+    bool asked = false;
+    answerPrompt(editor->frmnotsaved, true, &asked);
+    dialogs.openAnswers.push_back(path("site/b.htm"));
+    form->FileOpen1Execute();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(readBytes(path("site/a.htm")), "x<p>a</p>");
+    EXPECT_EQ(paneText(), "<p>b</p>");
+
+    // Not modified: no prompt.
+    asked = false;
+    form->Action1Execute();
+    EXPECT_FALSE(editor->frmnotsaved->isVisible());
+}
+
+TEST_F(EditorTest, PromptYesOnUntitledWithSaveAsCancelledGoesOn)
+{
+    pane->setFocus();
+    QTest::keyClicks(pane, "x");
+    bool asked = false;
+    answerPrompt(editor->frmnotsaved, true, &asked);
+    dialogs.saveAnswers.push_back(QString());
+    form->Action1Execute();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(paneText(), kTemplate);
+    EXPECT_EQ(QDir(path("site")).entryList(QDir::Files).size(), 0);
+}
+
+TEST_F(EditorTest, GotoCountsLinesFromZero)
+{
+    form->Action1Execute();
+    form->lineedit->setText(QStringLiteral("2"));
+    form->gotoline1Click();
+    EXPECT_EQ(pane->caretPos(), 10);  // "<html>\r\n\r\n"
+    form->lineedit->setText(QStringLiteral("0"));
+    form->gotoline1Click();
+    EXPECT_EQ(pane->caretPos(), 0);
+    form->lineedit->setText(QStringLiteral("99"));
+    form->gotoline1Click();
+    EXPECT_EQ(pane->caretPos(), pane->length());
+
+    form->lineedit->setText(QStringLiteral("3"));
+    form->gotoline1Click();
+    form->lineedit->setText(QStringLiteral("abc"));
+    try {
+        form->gotoline1Click();
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
+    }
+    EXPECT_EQ(pane->caretPos(), 18);
+}
+
+TEST_F(EditorTest, LineDisplayFollowsTheCaret)
+{
+    form->Action1Execute();
+    pane->collapseSelectionAt(20);  // in "<title>", line 3
+    form->Edit1SelectionChange();
+    EXPECT_EQ(form->lineedit->text(), QStringLiteral("3"));
+    EXPECT_EQ(form->StatusPanel1->text(), QStringLiteral("Line: 3 of 7"));
+}
+
+TEST_F(EditorTest, FindHitAndMiss)
+{
+    form->Action1Execute();
+    pane->collapseSelectionAt(0);
+    TFindDialog* find = form->FindDialog1;
+    find->setFindText(QStringLiteral("HEAD"));
+    form->FindDialog1Find();
+    EXPECT_EQ(pane->selectionStartPos(), 11);
+    EXPECT_EQ(pane->selectionEndPos(), 15);
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // Onward from the hit, the next one is in "</head>".
+    form->FindDialog1Find();
+    EXPECT_EQ(pane->selectionStartPos(), static_cast<long>(kTemplate.find("</head>") + 2));
+
+    find->MatchCase->setChecked(true);
+    form->FindDialog1Find();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], QStringLiteral("Text not found: \"HEAD\""));
+
+    // Upward, whole words only: "title" is found, "titl" is not.
+    find->MatchCase->setChecked(false);
+    find->WholeWord->setChecked(true);
+    find->Up->setChecked(true);
+    find->setFindText(QStringLiteral("title"));
+    form->FindDialog1Find();
+    EXPECT_EQ(pane->selectionStartPos(), static_cast<long>(kTemplate.rfind("title")));
+    find->setFindText(QStringLiteral("titl"));
+    form->FindDialog1Find();
+    EXPECT_EQ(dialogs.messages.size(), 2u);
+}
+
+TEST_F(EditorTest, CutAndPasteAreEdits)
+{
+    form->Action1Execute();
+    pane->setFocus();
+    pane->SendScintilla(QsciScintillaBase::SCI_SETSEL, 0UL, 6L);
+    form->EditCut1Execute();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("<html>"));
+    EXPECT_EQ(form->marker(), QStringLiteral("1"));
+    EXPECT_EQ(paneText(), kTemplate.substr(6));
+    form->setMarker(QStringLiteral("0"));
+    pane->collapseSelectionAt(pane->length());
+    form->EditPaste1Execute();
+    EXPECT_EQ(form->marker(), QStringLiteral("1"));
+    EXPECT_EQ(paneText(), kTemplate.substr(6) + "<html>");
+}
+
+TEST_F(EditorTest, ShortcutsWorkInTheManagerAndThePreviewKeepsF1)
+{
+    form->show();
+    QWidget* manager = editor->frmmanager;
+    manager->show();
+    manager->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(manager));
+    QTest::keyClick(manager, Qt::Key_F1);
+    EXPECT_TRUE(editor->Form4->isVisible());
+
+    // In the preview F1 is its own command: back to the code window.
+    editor->Form4->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor->Form4));
+    form->hide();
+    QTest::keyClick(editor->Form4, Qt::Key_F1);
+    EXPECT_TRUE(form->isVisible());
+}

@@ -1,0 +1,52 @@
+#include "editor/encoding.h"
+#include "platform/errors.h"
+
+#include <gtest/gtest.h>
+
+using namespace vorn;
+
+TEST(Encoding, StrictUtf8)
+{
+    const struct {
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"plain ASCII\r\n", true},
+        {std::string("a\0b", 3), true},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true},
+        {"caf\xE9", false},              // a Windows-1252 e acute
+        {"\xC0\xAF", false},             // overlong '/'
+        {"\xE0\x80\xAF", false},         // overlong, three bytes
+        {"\xED\xA0\x80", false},         // a surrogate
+        {"\xF4\x90\x80\x80", false},     // above U+10FFFF
+        {"\xC3", false},                 // cut short
+        {"\xE2\x82", false},
+        {"\x80", false},                 // a lone continuation byte
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.bytes;
+}
+
+TEST(Encoding, EveryWindows1252ByteRoundTrips)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    const std::string pane = windows1252ToUtf8(all);
+    EXPECT_TRUE(isValidUtf8(pane));
+    EXPECT_EQ(utf8ToWindows1252(pane), all);
+    // The euro sign is 0x80; the undefined 0x81 keeps its value.
+    EXPECT_EQ(windows1252ToUtf8("\x80\x81"), "\xE2\x82\xAC\xC2\x81");
+}
+
+TEST(Encoding, CharacterOutsideTheCodePageIsReportedWithItsLine)
+{
+    try {
+        utf8ToWindows1252("ok\r\nstill ok\r\n\xCE\xA9");  // Greek capital omega
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("U+03A9"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+    }
+}

@@ -1,0 +1,195 @@
+// The live preview: targets, the timer, the page scheme, offline.
+#include "support.h"
+
+#include "platform/errors.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+bool waitForLoad(QWebEngineView* view)
+{
+    QSignalSpy spy(view, &QWebEngineView::loadFinished);
+    return spy.wait(10000);
+}
+
+QVariant runScript(QWebEngineView* view, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    view->page()->runJavaScript(script, [&](const QVariant& v) {
+        result = v;
+        done = true;
+    });
+    waitUntil([&] { return done; }, 10000);
+    return result;
+}
+
+// A 1 x 1 PNG.
+const QByteArray kPng = QByteArray::fromBase64(
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+
+} // namespace
+
+TEST_F(EditorTest, UntitledAndTitledPreviewTargets)
+{
+    EXPECT_EQ(form->automaticPreviewTarget(), path("temp/temp.kpv"));
+    EXPECT_EQ(form->updatePreviewTarget(), path("shared/temp.kpv"));
+
+    form->Timer1->start();
+    form->dxButton2Click();
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(readBytes(path("shared/temp.kpv")), paneText());
+    form->Timer1Timer();
+    EXPECT_EQ(readBytes(path("temp/temp.kpv")), paneText());
+
+    // A titled document previews beside itself, in its own bytes.
+    writeBytes(path("site/page.htm"), "<p>caf\xE9</p>");
+    form->LoadDocument(path("site/page.htm"));
+    EXPECT_EQ(form->automaticPreviewTarget(), path("site/temp.kpv"));
+    EXPECT_EQ(form->updatePreviewTarget(), path("site/temp.kpv"));
+    form->dxButton2Click();
+    EXPECT_EQ(readBytes(path("site/temp.kpv")), "<p>caf\xE9</p>");
+}
+
+TEST_F(EditorTest, AutomaticPreviewOnlyWhenTheBoxIsOn)
+{
+    form->Check1->setChecked(false);
+    form->Timer1->start();
+    form->Timer1Timer();
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(QFileInfo::exists(path("temp/temp.kpv")));
+}
+
+TEST_F(EditorTest, PreviewThatCannotBeWrittenReportsAndDoesNotNavigate)
+{
+    qputenv("VORN_TEMP", QFile::encodeName(path("no/such")));
+    const QUrl before = editor->Form4->WebBrowser1->url();
+    try {
+        form->Timer1Timer();
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(QString::fromLocal8Bit(e.what()), QStringLiteral("Cannot create file ") + path("no/such/temp.kpv"));
+    }
+    EXPECT_EQ(editor->Form4->WebBrowser1->url(), before);
+    EXPECT_FALSE(form->Timer1->isActive());
+}
+
+TEST_F(EditorTest, KeystrokesUnderASecondApartGiveOnePreviewASecondAfterTheLast)
+{
+    const QString target = path("temp/temp.kpv");
+    pane->setFocus();
+    QElapsedTimer clock;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClicks(pane, "a");
+        clock.start();
+        QTest::qWait(400);
+        EXPECT_FALSE(QFileInfo::exists(target)) << "written after key " << i;
+    }
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(target); }, 3000));
+    EXPECT_GE(clock.elapsed(), 990);
+    EXPECT_EQ(readBytes(target), paneText());
+    QFile::remove(target);
+    QTest::qWait(1500);
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(EditorTest, PageRendersAsHtmlWithReferencesOnlyInsideItsSite)
+{
+    QDir(path("site")).mkpath(QStringLiteral("images"));
+    QFile png(path("site/images/dot.png"));
+    ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+    png.write(kPng);
+    png.close();
+    QFile::copy(path("site/images/dot.png"), path("outside.png"));
+    QFile::link(path("outside.png"), path("site/images/link.png"));
+    writeBytes(path("site/page.htm"),
+               "<html><body><h1 id=h>Title</h1>"
+               "<img id=a src=\"images/dot.png\"><img id=b src=\"../outside.png\">"
+               "<img id=c src=\"images/link.png\"><img id=d src=\"file://" +
+                   path("outside.png").toStdString() + "\"></body></html>");
+    form->LoadDocument(path("site/page.htm"));
+    QWebEngineView* view = editor->Form4->WebBrowser1;
+    form->dxButton2Click();
+    ASSERT_TRUE(waitForLoad(view));
+    EXPECT_EQ(runScript(view, QStringLiteral("document.getElementById('h').tagName")).toString(), QStringLiteral("H1"));
+    const QString widths = QStringLiteral(
+        "['a','b','c','d'].map(i => document.getElementById(i).naturalWidth).join(',')");
+    EXPECT_EQ(runScript(view, widths).toString(), QStringLiteral("1,0,0,0"));
+
+    // The handler's own view of addresses.
+    PageSchemeHandler* handler = editor->Form4->schemeHandler();
+    const QUrl page = handler->urlFor(path("site/page.htm"), path("site"));
+    EXPECT_EQ(handler->fileFor(page.resolved(QUrl(QStringLiteral("images/dot.png")))),
+              QFileInfo(path("site/images/dot.png")).canonicalFilePath());
+    EXPECT_EQ(handler->fileFor(page.resolved(QUrl(QStringLiteral("../outside.png")))), QString());
+    EXPECT_EQ(handler->fileFor(page.resolved(QUrl(QStringLiteral("/etc/passwd")))), QString());
+    EXPECT_EQ(handler->fileFor(page.resolved(QUrl(QStringLiteral("images/link.png")))), QString());
+}
+
+TEST_F(EditorTest, OfflineBlocksTheNetworkAndOnlineLetsItThrough)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = server.nextPendingConnection()) {
+            ++connections;
+            s->close();
+        }
+    });
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.serverPort());
+    writeBytes(path("site/net.htm"), "<html><body><img src=\"" + url + "/a.png\"><script src=\"" + url +
+                                         "/s.js\"></script><iframe src=\"" + url + "/f\"></iframe></body></html>");
+    form->LoadDocument(path("site/net.htm"));
+    QWebEngineView* view = editor->Form4->WebBrowser1;
+
+    form->CheckBox1->setChecked(true);
+    form->CheckBox1Click();
+    form->dxButton2Click();
+    ASSERT_TRUE(waitForLoad(view));
+    QTest::qWait(300);
+    EXPECT_EQ(connections, 0);
+
+    form->CheckBox1->setChecked(false);
+    form->CheckBox1Click();
+    form->dxButton2Click();
+    EXPECT_TRUE(waitUntil([&] { return connections > 0; }, 10000));
+}
+
+TEST_F(EditorTest, BackAndForwardWithNoPageReportAnError)
+{
+    TForm4* preview = editor->Form4;
+    ASSERT_TRUE(waitForLoad(preview->WebBrowser1));  // the start page
+    EXPECT_THROW(preview->Back1Click(), Error);
+    EXPECT_THROW(preview->Forward1Click(), Error);
+
+    form->dxButton2Click();
+    ASSERT_TRUE(waitForLoad(preview->WebBrowser1));
+    preview->Back1Click();
+    ASSERT_TRUE(waitForLoad(preview->WebBrowser1));
+    EXPECT_TRUE(preview->WebBrowser1->url().path().endsWith(QStringLiteral("/vorn.kpv")));
+    preview->Forward1Click();
+    ASSERT_TRUE(waitForLoad(preview->WebBrowser1));
+    EXPECT_TRUE(preview->WebBrowser1->url().path().endsWith(QStringLiteral("/temp.kpv")));
+}
+
+TEST_F(EditorTest, StartPageIsShippedAndShown)
+{
+    QWebEngineView* view = editor->Form4->WebBrowser1;
+    ASSERT_TRUE(waitForLoad(view));
+    EXPECT_EQ(runScript(view, QStringLiteral("document.title")).toString(), QStringLiteral("Vorn Web Editor 3.0 Pro"));
+}

@@ -1,0 +1,122 @@
+#pragma once
+// A fresh editor per test, with its shared and temp folders in a temporary
+// folder and every dialog answered by the test.
+#include "editor/form1.h"
+#include "editor/pane.h"
+#include "editor/preview.h"
+#include "editor/windows.h"
+#include "platform/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorn::test {
+
+class AnsweringDialogs : public Dialogs {
+public:
+    std::deque<QString> openAnswers, saveAnswers;  // "" cancels
+    std::vector<QString> messages;
+    std::vector<QString> saveStartFolders;
+
+    QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
+                                        QMessageBox::StandardButtons,
+                                        QMessageBox::StandardButton def) override
+    {
+        messages.push_back(text);
+        return def;
+    }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return next(openAnswers);
+    }
+    QString saveFileName(QWidget*, const QString&, const QString& dir, const QString&) override
+    {
+        saveStartFolders.push_back(dir);
+        return next(saveAnswers);
+    }
+    QString folderName(QWidget*, const QString&, const QString&) override { return {}; }
+
+private:
+    static QString next(std::deque<QString>& answers)
+    {
+        if (answers.empty())
+            return {};
+        QString a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+// Runs the event loop until done() or ms have passed; says whether done().
+template <class F>
+bool waitUntil(F done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+inline std::string readBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll().toStdString();
+}
+
+inline void writeBytes(const QString& path, const std::string& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        QDir(tmp.path()).mkpath(QStringLiteral("shared"));
+        QDir(tmp.path()).mkpath(QStringLiteral("temp"));
+        QDir(tmp.path()).mkpath(QStringLiteral("site"));
+        qputenv("VORN_SHARED", QFile::encodeName(path("shared")));
+        qputenv("VORN_TEMP", QFile::encodeName(path("temp")));
+        Dialogs::setInstance(&dialogs);
+        editor = std::make_unique<EditorWindows>();
+        form = editor->Form1;
+        pane = form->Edit1;
+        form->FormShow();
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        Dialogs::setInstance(nullptr);
+    }
+
+    QString path(const QString& name) const { return tmp.path() + QLatin1Char('/') + name; }
+    std::string paneText() const { return pane->text8(); }
+
+    QTemporaryDir tmp;
+    AnsweringDialogs dialogs;
+    std::unique_ptr<EditorWindows> editor;
+    TForm1* form = nullptr;
+    TEditPane* pane = nullptr;
+};
+
+} // namespace vorn::test
