@@ -15,6 +15,7 @@
 #include "syntax/rtfstyles.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -63,6 +64,26 @@ QString fromLocal(const std::string& path)
 {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
+
+// The memory stream of a pass, writing into a buffer whose room outlives it.
+class PassStream final : public TStream {
+public:
+    PassStream(std::string& buffer, std::size_t textSize) : buffer_(buffer)
+    {
+        buffer_.clear();
+        // Converters write a little over twice the text; a much larger room
+        // left by an earlier, longer document is given back.
+        const std::size_t want = textSize * 5 / 2 + 4096;
+        if (buffer_.capacity() > 2 * want + (std::size_t{1} << 20))
+            std::string().swap(buffer_);
+        buffer_.reserve(want);
+    }
+    using TStream::Write;
+    void Write(const char* data, std::size_t count) override { buffer_.append(data, count); }
+
+private:
+    std::string& buffer_;
+};
 
 QString applicationTitle()
 {
@@ -583,11 +604,12 @@ void TForm1::RecolourPane(PassKind kind)
         {
             std::unique_ptr<TRTFSyntax> converter = createConverter(syntax);
             // The pane's buffer ends in a NUL and does not change during the pass.
-            converter->LoadText(Edit1->bytes().data());
-            TMemoryStream stream;
+            const std::string_view text = Edit1->bytes();
+            converter->LoadText(text.data());
+            PassStream stream(rtf_, text.size());
             converter->WriteRtf(stream);
             converter.reset();
-            styles = readRtfStyles(stream.Bytes(), false);
+            styles = readRtfStyles(rtf_, false);
         }
         Edit1->applyStyles(styles.styles, styles.colors);
         passedVersion_ = Edit1->version();

@@ -165,6 +165,9 @@ private:
     // The colours of the last pass, for a pass over unchanged text and syntax.
     unsigned long passedVersion_ = ~0UL;
     std::string passedSyntax_;
+    // The RTF of a pass; its room is kept, so a pass over a long document
+    // does not grow a fresh buffer by doubling each time.
+    std::string rtf_;
 };
 
 // The new-page template, as the pane holds it.

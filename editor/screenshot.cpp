@@ -22,7 +22,7 @@ void takeScreenshots(EditorWindows& windows, const QString& dir, const QString& 
     TForm4* preview = windows.Form4;
     QTimer::singleShot(0, main, [=] {
         guarded([&] {
-            main->CheckBox1->setChecked(false);
+            main->CheckBox1->setChecked(true);  // no network for a picture
             main->CheckBox1Click();
             if (!page.isEmpty())
                 main->LoadDocument(page);

@@ -1,0 +1,200 @@
+// Typing one character in the middle of each language's 1 MB and 10 MB corpus
+// files in the real editor (offscreen), measured until the colouring pass has
+// applied its styles; opening each file, first pass included; and the peak
+// memory of an editor with the 10 MB file open and edited, above an empty one.
+//
+// Usage: bench_editor [--langs html,js,...] [--sizes 1mb,10mb] [--keys N] [--no-memory]
+// The 10 MB files are unpacked once into $TMPDIR/vorn-bench-editor.
+#include "editor/form1.h"
+#include "editor/pane.h"
+#include "editor/preview.h"
+#include "editor/windows.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Lang {
+    const char* folder;
+    const char* syntax;
+};
+const Lang kLangs[] = {{"html", "HTML"},          {"xml", "XML"},  {"js", "JAVA SCRIPT"}, {"php", "PHP"},
+                       {"vbs", "VBSCRIPT"}, {"pas", "DELPHI SCRIPT"}, {"sql", "SQL"}};
+
+QString corpusFile(const QString& folder, const QString& size)
+{
+    const QString dir = QStringLiteral(VORN_SOURCE_DIR "/../shared/corpus/") + folder;
+    const QString name = QStringLiteral("big-") + size + QLatin1Char('.') + folder;
+    if (QFileInfo::exists(dir + QLatin1Char('/') + name))
+        return dir + QLatin1Char('/') + name;
+    const QString packed = dir + QLatin1Char('/') + name + QStringLiteral(".xz");
+    if (!QFileInfo::exists(packed))
+        return {};
+    const QString cache = QDir::tempPath() + QStringLiteral("/vorn-bench-editor");
+    QDir().mkpath(cache);
+    const QString out = cache + QLatin1Char('/') + name;
+    if (!QFileInfo::exists(out)) {
+        QProcess xz;
+        xz.setStandardOutputFile(out + QStringLiteral(".part"));
+        xz.start(QStringLiteral("xz"), {QStringLiteral("-dc"), packed});
+        if (!xz.waitForFinished(-1) || xz.exitCode() != 0)
+            return {};
+        QFile::rename(out + QStringLiteral(".part"), out);
+    }
+    return out;
+}
+
+long procStatus(const char* key)  // kB
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(std::strlen(key)));
+    return -1;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Puts the caret at the start of the line in the middle of the text.
+void caretToMiddle(vorn::TEditPane* pane)
+{
+    pane->collapseSelectionAt(pane->lineStart(pane->lineOf(pane->length() / 2)));
+}
+
+struct Figures {
+    double openMs = 0, medianMs = 0, maxMs = 0;
+};
+
+Figures measure(vorn::TForm1* form, const QString& file, const char* syntax, int keys)
+{
+    Figures f;
+    form->synlist->setEditText(QString::fromLatin1(syntax));
+    QElapsedTimer clock;
+    clock.start();
+    form->LoadDocument(file);
+    f.openMs = clock.nsecsElapsed() / 1e6;
+    vorn::TEditPane* pane = form->Edit1;
+    pane->setFocus();
+    caretToMiddle(pane);
+    std::vector<double> times;
+    for (int i = 0; i < keys; ++i) {
+        // Type a character, then take it back: both are keystrokes with a pass.
+        const bool type = i % 2 == 0;
+        clock.restart();
+        if (type)
+            QTest::keyClick(pane, Qt::Key_X);
+        else
+            QTest::keyClick(pane, Qt::Key_Backspace);
+        times.push_back(clock.nsecsElapsed() / 1e6);
+        QCoreApplication::processEvents();
+    }
+    f.medianMs = median(times);
+    f.maxMs = *std::max_element(times.begin(), times.end());
+    form->Timer1->stop();
+    form->setMarker(QString());
+    return f;
+}
+
+// In a child process: peak resident memory above an empty editor, for a file
+// opened and edited.
+int memoryChild(const QString& file, const char* syntax)
+{
+    vorn::EditorWindows editor;
+    editor.Form1->FormShow();
+    QTest::qWait(1500);  // the start page in the preview
+    const long empty = procStatus("VmRSS:");
+    {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";  // the high-water mark starts again here
+    }
+    measure(editor.Form1, file, syntax, 6);
+    const long peak = procStatus("VmHWM:");
+    std::printf("%ld %ld\n", empty, peak);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("VORN_UNATTENDED", "1");
+    const QString tmp = QDir::tempPath() + QStringLiteral("/vorn-bench-editor/env");
+    QDir().mkpath(tmp);
+    qputenv("VORN_SHARED", tmp.toLocal8Bit());
+    qputenv("VORN_TEMP", tmp.toLocal8Bit());
+    vorn::registerPreviewScheme();
+    vorn::Application app(argc, argv, vorn::kApplicationTitle);
+
+    QStringList langs, sizes = {QStringLiteral("1mb"), QStringLiteral("10mb")};
+    int keys = 21;
+    bool memory = true;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--memory-child") && i + 2 < args.size())
+            return memoryChild(args[i + 1], args[i + 2].toLatin1().constData());
+        if (args[i] == QLatin1String("--langs") && i + 1 < args.size())
+            langs = args[++i].split(QLatin1Char(','));
+        else if (args[i] == QLatin1String("--sizes") && i + 1 < args.size())
+            sizes = args[++i].split(QLatin1Char(','));
+        else if (args[i] == QLatin1String("--keys") && i + 1 < args.size())
+            keys = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--no-memory"))
+            memory = false;
+    }
+
+    std::printf("%-5s %-5s %10s %12s %12s %10s %14s\n", "lang", "size", "open ms", "key median", "key max",
+                "bytes", "peak/size");
+    std::fflush(stdout);
+    vorn::EditorWindows editor;
+    editor.Form1->FormShow();
+    for (const Lang& lang : kLangs) {
+        if (!langs.isEmpty() && !langs.contains(QLatin1String(lang.folder)))
+            continue;
+        for (const QString& size : sizes) {
+            const QString file = corpusFile(QLatin1String(lang.folder), size);
+            if (file.isEmpty()) {
+                std::printf("%-5s %-5s  (no corpus file)\n", lang.folder, qPrintable(size));
+                continue;
+            }
+            const Figures f = measure(editor.Form1, file, lang.syntax, keys);
+            const qint64 bytes = QFileInfo(file).size();
+            QString peak = QStringLiteral("-");
+            if (memory && size == QLatin1String("10mb")) {
+                QProcess child;
+                child.start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--memory-child"), file, QString::fromLatin1(lang.syntax)});
+                child.waitForFinished(-1);
+                const QStringList out = QString::fromLatin1(child.readAllStandardOutput()).split(QLatin1Char(' '));
+                if (out.size() == 2)
+                    peak = QString::number((out[1].toDouble() - out[0].toDouble()) * 1024.0 / bytes, 'f', 2);
+            }
+            std::printf("%-5s %-5s %10.1f %12.2f %12.2f %10lld %14s\n", lang.folder, qPrintable(size), f.openMs,
+                        f.medianMs, f.maxMs, static_cast<long long>(bytes), qPrintable(peak));
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
