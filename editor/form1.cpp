@@ -495,10 +495,17 @@ void TForm1::FileOpen1Execute()
 
 void TForm1::LoadDocument(const QString& path)
 {
-    const std::string bytes = readFile(local(path));
-    encoding_ = detectEncoding(bytes);
+    {
+        // The file's bytes are let go before the pass: a long document
+        // should not be held three times over.
+        const std::string bytes = readFile(local(path));
+        encoding_ = detectEncoding(bytes);
+        if (encoding_ == TextEncoding::Utf8)
+            Edit1->setBytes(bytes);
+        else
+            Edit1->setBytes(windows1252ToUtf8(bytes));
+    }
     showEncoding();
-    Edit1->setBytes(toPane(bytes, encoding_));
     Edit1->runPendingChange();
     setCurrentFileName(path);
     setMarker(QString());
@@ -585,7 +592,12 @@ void TForm1::Edit1Change()
 
 void TForm1::synlistChange()
 {
+    // The pass gives the pane the focus; a user typing a syntax name keeps
+    // typing into the box, not into the document.
+    const bool typing = synlist->lineEdit()->hasFocus();
     RecolourPane(PassKind::synlistChange);
+    if (typing)
+        synlist->lineEdit()->setFocus();
 }
 
 void TForm1::RecolourPane(PassKind kind)

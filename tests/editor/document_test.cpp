@@ -190,6 +190,21 @@ TEST_F(EditorTest, TypingIntoTheSyntaxBoxRunsAPassPerKeystroke)
     EXPECT_TRUE(form->Check1->isChecked());  // "PHPx" colours as HTML
 }
 
+TEST_F(EditorTest, TypingASyntaxNameKeepsTheFocusInTheBox)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    const std::string text = paneText();
+    form->synlist->lineEdit()->setFocus();
+    form->synlist->lineEdit()->clear();
+    for (const char* key : {"S", "Q", "L"})
+        QTest::keyClicks(QApplication::focusWidget(), key);
+    EXPECT_EQ(form->synlist->currentText(), QStringLiteral("SQL"));
+    EXPECT_EQ(paneText(), text);
+    EXPECT_FALSE(form->Check1->isChecked());
+}
+
 TEST_F(EditorTest, SaveOnUntitledWithSaveAsCancelled)
 {
     pane->setFocus();
