@@ -26,6 +26,8 @@ struct vg_decoder {
     int cmyk;            /* output is CMYK, converted to RGB row by row */
     JSAMPARRAY rows;     /* decoder's output rows */
     JSAMPROW rgb;        /* one converted row */
+    size_t exif_size;    /* the first EXIF block, 0 while none was seen */
+    unsigned char exif[65533];
 };
 
 static void vg_error_exit(j_common_ptr cinfo)
@@ -114,9 +116,41 @@ const char* vg_decoder_message(const vg_decoder* d)
     return d->err.message;
 }
 
+static int vg_next_byte(j_decompress_ptr c)
+{
+    struct jpeg_source_mgr* src = c->src;
+    if (src->bytes_in_buffer == 0 && !(*src->fill_input_buffer)(c))
+        ERREXIT(c, JERR_CANT_SUSPEND);
+    src->bytes_in_buffer--;
+    return *src->next_input_byte++;
+}
+
+/* Keeps the first EXIF block in the decoder's own buffer and passes over
+ * every other APP1 segment: a file full of them costs no memory. */
+static boolean vg_read_app1(j_decompress_ptr c)
+{
+    vg_decoder* d = (vg_decoder*)c; /* cinfo is the first member */
+    long length = (long)vg_next_byte(c) << 8;
+    long i;
+    const int keep = d->exif_size == 0;
+    length |= vg_next_byte(c);
+    length -= 2;
+    if (length < 0)
+        ERREXIT(c, JERR_BAD_LENGTH);
+    for (i = 0; i < length; ++i) {
+        const int b = vg_next_byte(c);
+        if (keep)
+            d->exif[i] = (unsigned char)b;
+    }
+    if (keep && length >= 6 && memcmp(d->exif, "Exif\0\0", 6) == 0)
+        d->exif_size = (size_t)length;
+    return TRUE;
+}
+
 static int vg_after_source(vg_decoder* d)
 {
-    jpeg_save_markers(&d->cinfo, JPEG_APP0 + 1, 0xFFFF);
+    d->exif_size = 0;
+    jpeg_set_marker_processor(&d->cinfo, JPEG_APP0 + 1, vg_read_app1);
     jpeg_read_header(&d->cinfo, TRUE);
     if (d->cinfo.image_width == 0 || d->cinfo.image_height == 0) {
         snprintf(d->err.message, sizeof d->err.message, "Empty JPEG image");
@@ -169,15 +203,8 @@ int vg_height(const vg_decoder* d)
 
 const unsigned char* vg_exif(const vg_decoder* d, size_t* size)
 {
-    jpeg_saved_marker_ptr m;
-    for (m = d->cinfo.marker_list; m; m = m->next) {
-        if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && memcmp(m->data, "Exif\0\0", 6) == 0) {
-            *size = m->data_length;
-            return m->data;
-        }
-    }
-    *size = 0;
-    return NULL;
+    *size = d->exif_size;
+    return d->exif_size ? d->exif : NULL;
 }
 
 int vg_start(vg_decoder* d, int need_width, int need_height, int* out_width, int* out_height)

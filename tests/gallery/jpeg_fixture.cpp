@@ -97,6 +97,11 @@ std::string makeJpeg(int width, int height, const std::function<Colour(int, int)
     if (o.progressive)
         jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
+    if (o.xmpFirst) {
+        const std::string xmp("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41);
+        jpeg_write_marker(&c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(xmp.data()),
+                          static_cast<unsigned>(xmp.size()));
+    }
     if (o.orientation) {
         const std::string exif = exifBlock(o.orientation, o.littleEndian);
         jpeg_write_marker(&c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.data()),

@@ -19,6 +19,7 @@ struct JpegOptions {
     bool progressive = false;
     int orientation = 0;       // EXIF orientation tag; 0: no EXIF block
     bool littleEndian = false; // byte order of the EXIF block
+    bool xmpFirst = false;     // another APP1 segment before the EXIF block
     int quality = 95;
 };
 

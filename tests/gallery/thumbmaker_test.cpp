@@ -146,7 +146,8 @@ TEST_F(ThumbMaker, ExifOrientationIsDrawnUprightAndSizedUpright)
         const std::string file = "o" + std::to_string(c.orientation) + ".jpg";
         maker.InFiles = {picture(file, fixture::makeJpeg(64, 32, quadrants,
                                                          {.orientation = c.orientation,
-                                                          .littleEndian = c.orientation % 2 == 1}))};
+                                                          .littleEndian = c.orientation % 2 == 1,
+                                                          .xmpFirst = c.orientation == 6}))};
         maker.ZoomOut = 50;
         maker.MakeThumbs();
         const fixture::Decoded t = thumb(file);
