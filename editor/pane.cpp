@@ -4,12 +4,38 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <cstring>
 
 namespace vorn {
 
 namespace {
+
 constexpr char kUnstyled = '\xFF';  // never a style the reader gives (colour 63)
+constexpr std::size_t kBlock = 4096;
+
+// The first index where a and b differ, or n; whole blocks go through memcmp.
+std::size_t firstDifference(const char* a, const char* b, std::size_t n)
+{
+    std::size_t i = 0;
+    while (i + kBlock <= n && std::memcmp(a + i, b + i, kBlock) == 0)
+        i += kBlock;
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
 }
+
+// One past the last index where a and b differ, or 0.
+std::size_t lastDifferenceEnd(const char* a, const char* b, std::size_t n)
+{
+    std::size_t i = n;
+    while (i >= kBlock && std::memcmp(a + i - kBlock, b + i - kBlock, kBlock) == 0)
+        i -= kBlock;
+    while (i > 0 && a[i - 1] == b[i - 1])
+        --i;
+    return i;
+}
+
+} // namespace
 
 TEditPane::TEditPane(QWidget* parent) : QsciScintilla(parent)
 {
@@ -147,17 +173,15 @@ long TEditPane::applyStyles(const std::string& given, const std::vector<TColor>&
         styles = &padded;
     }
     // Only the range that differs, found from both ends.
-    const auto first = std::mismatch(styles->begin(), styles->end(), applied_.begin()).first - styles->begin();
+    const std::size_t first = firstDifference(styles->data(), applied_.data(), len);
     lastStyled_ = 0;
-    if (static_cast<std::size_t>(first) == len)
+    if (first == len)
         return 0;
-    const auto back = std::mismatch(styles->rbegin(), styles->rend() - first, applied_.rbegin()).first -
-                      styles->rbegin();
-    const std::size_t end = len - static_cast<std::size_t>(back);
-    const std::size_t count = end - static_cast<std::size_t>(first);
+    const std::size_t end = first + lastDifferenceEnd(styles->data() + first, applied_.data() + first, len - first);
+    const std::size_t count = end - first;
     SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(first), 0L);
     SendScintilla(SCI_SETSTYLINGEX, static_cast<uintptr_t>(count), styles->data() + first);
-    std::copy(styles->begin() + first, styles->begin() + static_cast<long>(end), applied_.begin() + first);
+    std::memcpy(applied_.data() + first, styles->data() + first, count);
     lastStyled_ = static_cast<long>(count);
     return lastStyled_;
 }
