@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -152,7 +153,7 @@ TEST(Builder, HugeTokenGoesThroughTheWriterWhole)
 
 TEST(Streams, FileStreamWritesAndReportsFailures)
 {
-    const std::string path = ::testing::TempDir() + "vorn_stream_test.rtf";
+    const std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "_vorn_stream_test.rtf";
     {
         TFileStream f(path);
         THTMLRTF c;

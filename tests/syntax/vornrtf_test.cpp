@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vorn;
 
@@ -26,9 +27,15 @@ std::string readAll(const std::string& p)
     return s.str();
 }
 
+// Tests run in parallel, in several processes: every temporary name carries the pid.
+std::string tempPath(const std::string& name)
+{
+    return ::testing::TempDir() + std::to_string(::getpid()) + "_" + name;
+}
+
 std::string writeTemp(const std::string& name, const std::string& bytes)
 {
-    std::string p = ::testing::TempDir() + name;
+    std::string p = tempPath(name);
     std::ofstream(p, std::ios::binary) << bytes;
     return p;
 }
@@ -36,8 +43,8 @@ std::string writeTemp(const std::string& name, const std::string& bytes)
 // args is shell text; stdinFile may be empty.
 Result run(const std::string& args, const std::string& stdinFile = "")
 {
-    const std::string out = ::testing::TempDir() + "vornrtf.out";
-    const std::string err = ::testing::TempDir() + "vornrtf.err";
+    const std::string out = tempPath("vornrtf.out");
+    const std::string err = tempPath("vornrtf.err");
     std::string cmd = std::string("'") + VORN_BIN_DIR + "/vornrtf' " + args + " >'" + out + "' 2>'" + err + "'";
     cmd += stdinFile.empty() ? " </dev/null" : " <'" + stdinFile + "'";
     int rc = std::system(cmd.c_str());
@@ -115,7 +122,7 @@ TEST(Vornrtf, HelpErrorsAndExitStatus)
     EXPECT_EQ(run("--syntax").status, 2);
     EXPECT_EQ(run("a b").status, 2);
 
-    const std::string err = ::testing::TempDir() + "vornrtf_full.err";
+    const std::string err = tempPath("vornrtf_full.err");
     int rc = std::system((std::string("'") + VORN_BIN_DIR + "/vornrtf' --help </dev/null >/dev/null 2>'" + err + "'; '" +
                           VORN_BIN_DIR + "/vornrtf' </dev/null >/dev/full 2>'" + err + "'")
                              .c_str());
