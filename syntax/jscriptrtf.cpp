@@ -102,11 +102,6 @@ TJScriptRTF::TJScriptRTF()
 
 void TJScriptRTF::PrepareToken(std::string& token) { EscapeRtfSpecials(token); }
 
-char* TJScriptRTF::PutFragment(char* p, int color, std::string_view raw)
-{
-    return PutEscaped(PutColorWord(p, color), raw);
-}
-
 int TJScriptRTF::TokenColor() { return kColors[FTokenKind]; }
 
 void TJScriptRTF::LoadLine(const char* source, int lineNumber)

@@ -31,7 +31,10 @@ public:
 
     Kind TokenKind() const { return FTokenKind; }
     State ScanState() const { return static_cast<State>(FScanState); }
-    char* PutFragment(char* p, int color, std::string_view raw);
+    char* PutFragment(char* p, int color, std::string_view raw)
+    {
+        return PutEscaped(PutColorWord(p, color), raw);
+    }
 
     static const scan::KeywordTable& Keywords();
 
@@ -40,7 +43,7 @@ protected:
     void WriteTokens(TRtfWriter& out) override;
 
 private:
-    void Dispatch();
+    [[gnu::always_inline]] inline void Dispatch();
     void ScanBlockComment(std::ptrdiff_t p);
 
     std::uint8_t FScanState = sNormal;

@@ -98,19 +98,6 @@ void TPasRTF::FormatToken(int color, std::string_view token, std::string& fragme
     }
 }
 
-char* TPasRTF::PutFragment(char* p, int color, std::string_view raw)
-{
-    if (color == 1) {
-        p = PutEscaped(PutLiteral(p, "\\cf1 \\i "), raw);
-        return PutLiteral(p, "\\i0 ");
-    }
-    if (color == 3) {
-        p = PutEscaped(PutLiteral(p, "\\cf3 \\b "), raw);
-        return PutLiteral(p, "\\b0 ");
-    }
-    return PutEscaped(PutColorWord(p, color), raw);
-}
-
 int TPasRTF::TokenColor()
 {
     if (!FAsmStart && FScanState == sAsm && FTokenKind != kComment && FTokenKind != kEnd && FTokenKind != kSpace)

@@ -39,7 +39,18 @@ public:
 
     Kind TokenKind() const { return FTokenKind; }
     State ScanState() const { return static_cast<State>(FScanState); }
-    char* PutFragment(char* p, int color, std::string_view raw);
+    char* PutFragment(char* p, int color, std::string_view raw)
+    {
+        if (color == 1) {
+            p = PutEscaped(PutBytes(p, "\\cf1 \\i "), raw);
+            return PutBytes(p, "\\i0 ");
+        }
+        if (color == 3) {
+            p = PutEscaped(PutBytes(p, "\\cf3 \\b "), raw);
+            return PutBytes(p, "\\b0 ");
+        }
+        return PutEscaped(PutColorWord(p, color), raw);
+    }
 
     // The 90 keywords, then the 7 property specifiers.
     static const scan::KeywordTable& Keywords();
@@ -50,7 +61,18 @@ protected:
     void WriteTokens(TRtfWriter& out) override;
 
 private:
-    void Dispatch();
+    // Fixed pieces of a fragment, stored as char8_t like the base's pieces so
+    // the scanner's fields stay in registers.
+    template <std::size_t N>
+    static char* PutBytes(char* out, const char (&bytes)[N])
+    {
+        auto* p = reinterpret_cast<char8_t*>(out);
+        for (std::size_t i = 0; i + 1 < N; ++i)
+            p[i] = static_cast<char8_t>(bytes[i]);
+        return out + N - 1;
+    }
+
+    [[gnu::always_inline]] inline void Dispatch();
     void ScanIdentifier(std::ptrdiff_t p);
     void ScanBraceComment(std::ptrdiff_t p);
     void ScanParenComment(std::ptrdiff_t p);

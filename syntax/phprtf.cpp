@@ -103,11 +103,6 @@ TPHPRTF::TPHPRTF()
 
 void TPHPRTF::PrepareToken(std::string& token) { EscapeRtfSpecials(token); }
 
-char* TPHPRTF::PutFragment(char* p, int color, std::string_view raw)
-{
-    return PutEscaped(PutColorWord(p, color), raw);
-}
-
 int TPHPRTF::TokenColor() { return kColors[FTokenKind]; }
 
 void TPHPRTF::LoadLine(const char* source, int lineNumber)

@@ -100,19 +100,6 @@ void TSQLRTF::FormatToken(int color, std::string_view token, std::string& fragme
     }
 }
 
-char* TSQLRTF::PutFragment(char* p, int color, std::string_view raw)
-{
-    if (color == 1) {
-        p = PutEscaped(PutLiteral(p, "\\cf1 \\i "), raw);
-        return PutLiteral(p, "\\i0 ");
-    }
-    if (color == 3) {
-        p = PutEscaped(PutLiteral(p, "\\cf3 \\b "), raw);
-        return PutLiteral(p, "\\b0 ");
-    }
-    return PutEscaped(PutColorWord(p, color), raw);
-}
-
 int TSQLRTF::TokenColor() { return kColors[FTokenKind]; }
 
 void TSQLRTF::LoadLine(const char* source, int lineNumber)

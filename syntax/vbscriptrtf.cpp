@@ -65,11 +65,6 @@ TVBScriptRTF::TVBScriptRTF()
 
 void TVBScriptRTF::PrepareToken(std::string& token) { EscapeRtfSpecials(token); }
 
-char* TVBScriptRTF::PutFragment(char* p, int color, std::string_view raw)
-{
-    return PutEscaped(PutColorWord(p, color), raw);
-}
-
 int TVBScriptRTF::TokenColor() { return kColors[FTokenKind]; }
 
 void TVBScriptRTF::LoadLine(const char* source, int lineNumber)

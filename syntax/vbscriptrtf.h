@@ -29,7 +29,10 @@ public:
     void LoadLine(const char* source, int lineNumber) override;
 
     Kind TokenKind() const { return FTokenKind; }
-    char* PutFragment(char* p, int color, std::string_view raw);
+    char* PutFragment(char* p, int color, std::string_view raw)
+    {
+        return PutEscaped(PutColorWord(p, color), raw);
+    }
 
     static const scan::KeywordTable& Keywords();
 
