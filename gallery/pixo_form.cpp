@@ -115,21 +115,21 @@ TForm1::TForm1(QWidget* parent)
     // Step 1
     auto* step1 = new QWidget;
     GroupBox3 = new QGroupBox(QStringLiteral("Choose the folder with pictures you want to use"), step1);
-    GroupBox3->setGeometry(4, 4, 254, 206);
+    GroupBox3->setGeometry(4, 4, 395, 210);
     Drive1 = new DriveComboBox(GroupBox3);
-    Drive1->setGeometry(8, 22, 116, 22);
+    Drive1->setGeometry(8, 22, 112, 22);
     Dir1 = new DirectoryListBox(GroupBox3);
-    Dir1->setGeometry(8, 48, 116, 150);
+    Dir1->setGeometry(8, 48, 112, 154);
     files1 = new FileListBox(QStringLiteral("*.jpg"), GroupBox3);
     files1->setObjectName(QStringLiteral("files1"));
-    files1->setGeometry(130, 22, 116, 176);
-    auto* preview = new QGroupBox(QStringLiteral("Preview"), step1);
-    preview->setGeometry(262, 4, 141, 180);
+    files1->setGeometry(124, 22, 116, 180);
+    auto* preview = new QGroupBox(QStringLiteral("Preview"), GroupBox3);
+    preview->setGeometry(246, 20, 141, 182);
     Imagepreview1 = new QLabel(preview);
     Imagepreview1->setGeometry(6, 20, 129, 153);
     Imagepreview1->setScaledContents(true);
-    thprefix1 = labelledEdit(step1, QStringLiteral("Thumbnail Prefix"), QStringLiteral("tn_"), 8, 214, 120);
-    zoomverdi1 = labelledEdit(step1, QStringLiteral("Zoom "), QStringLiteral("10"), 140, 214, 60);
+    thprefix1 = labelledEdit(step1, QStringLiteral("Thumbnail Prefix"), QStringLiteral("tn_"), 8, 220, 120);
+    zoomverdi1 = labelledEdit(step1, QStringLiteral("Zoom "), QStringLiteral("10"), 140, 220, 60);
     PageControl1->addTab(step1, QStringLiteral("Step 1"));
 
     // Step 2
