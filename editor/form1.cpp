@@ -156,6 +156,7 @@ TForm1::TForm1()
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
+    Timer1->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5% early
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
     createActions();
@@ -266,7 +267,11 @@ void TForm1::createActions()
         help->show();
         help->raise();
     });
-    connect(Action4, &QAction::triggered, this, [] { windows().Form2->exec(); });
+    connect(Action4, &QAction::triggered, this, [this] {
+        QDialog* about = windows().Form2;
+        about->move(frameGeometry().center() - about->rect().center());  // centred on the main window
+        about->exec();
+    });
     connect(Action6, &QAction::triggered, this, [] {
         auto* w = windows().Form5;
         w->show();

@@ -405,3 +405,17 @@ TEST_F(EditorTest, ShortcutsWorkInTheManagerAndThePreviewKeepsF1)
     QTest::keyClick(editor->Form4, Qt::Key_F1);
     EXPECT_TRUE(form->isVisible());
 }
+
+TEST_F(EditorTest, ProjectFolderLeadsTheDialogsAndTheFileList)
+{
+    form->prodir1->setText(path("site"));
+    dialogs.saveAnswers.push_back(path("elsewhere.htm"));
+    form->FileSaveAs1Execute();
+    ASSERT_EQ(dialogs.saveStartFolders.size(), 1u);
+    EXPECT_EQ(dialogs.saveStartFolders[0], path("site/"));
+    // The project's folder wins over the document's own.
+    EXPECT_EQ(editor->frmmanager->fileListFolder(), path("site/"));
+    form->prodir1->clear();
+    form->PointFileList();
+    EXPECT_EQ(editor->frmmanager->fileListFolder(), tmp.path() + QLatin1Char('/'));
+}

@@ -94,13 +94,13 @@ TEST_F(EditorTest, KeystrokesUnderASecondApartGiveOnePreviewASecondAfterTheLast)
     pane->setFocus();
     QElapsedTimer clock;
     for (int i = 0; i < 4; ++i) {
+        clock.start();  // the pass restarts the timer after this
         QTest::keyClicks(pane, "a");
-        clock.start();
         QTest::qWait(400);
         EXPECT_FALSE(QFileInfo::exists(target)) << "written after key " << i;
     }
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(target); }, 3000));
-    EXPECT_GE(clock.elapsed(), 990);
+    EXPECT_GE(clock.elapsed(), 995);
     EXPECT_EQ(readBytes(target), paneText());
     QFile::remove(target);
     QTest::qWait(1500);
