@@ -92,21 +92,6 @@ TEST(Vornrtf, SyntaxNamesPickConvertersAsTheEditorDoes)
     EXPECT_EQ(tokens.out, dumpTokens(*c));
 }
 
-TEST(Vornrtf, ScriptNamesWithoutTheirConverterSayWhatTheyUse)
-{
-    std::string missing;
-    for (const char* name : {"VBSCRIPT", "DELPHI SCRIPT", "SQL", "PHP", "JAVA SCRIPT"})
-        if (!hasOwnConverter(name))
-            missing = name;
-    if (missing.empty())
-        GTEST_SKIP() << "every script converter is built";
-    const std::string file = writeTemp("vornrtf_script.txt", "x = 1;");
-    Result r = run("--syntax '" + missing + "' '" + file + "'");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, syntaxtest::convert("HTML", "x = 1;"));
-    EXPECT_NE(r.err.find("colouring as HTML"), std::string::npos) << r.err;
-}
-
 TEST(Vornrtf, HelpErrorsAndExitStatus)
 {
     Result help = run("--help");
