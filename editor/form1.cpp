@@ -71,9 +71,10 @@ public:
     PassStream(std::string& buffer, std::size_t textSize) : buffer_(buffer)
     {
         buffer_.clear();
-        // Converters write a little over twice the text; a much larger room
-        // left by an earlier, longer document is given back.
-        const std::size_t want = textSize * 5 / 2 + 4096;
+        // Converters write two to three times the text. Room that is never
+        // written costs no memory, so ask for plenty rather than grow by
+        // copying; a much larger room left by a longer document is given back.
+        const std::size_t want = textSize * 4 + 4096;
         if (buffer_.capacity() > 2 * want + (std::size_t{1} << 20))
             std::string().swap(buffer_);
         buffer_.reserve(want);
