@@ -1,6 +1,6 @@
 #include "syntax/jscriptrtf.h"
 
-#include "syntax/scanner.h"
+#include "syntax/scriptscan.h"
 
 namespace vorn {
 
@@ -47,11 +47,6 @@ constexpr ByteTable kClasses = [] {
         t[c] = cUnknown;
     return t;
 }();
-
-// A space token runs over blanks, tabs and control bytes, never line ends.
-constexpr bool isBlank(std::uint8_t c) { return (c >= 1 && c <= 9) || c == 11 || c == 12 || (c >= 14 && c <= 32); }
-
-constexpr bool isHexDigit(std::uint8_t c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
 
 constexpr std::uint8_t kColors[] = {1, 2, 3, 8, 4, 5, 6, 7, 8};
 
@@ -127,15 +122,10 @@ void TJScriptRTF::Advance()
 // (the comment then goes on after it). A "*/" must begin after the "/*".
 void TJScriptRTF::ScanBlockComment(std::ptrdiff_t p)
 {
-    const char* s = FSource;
-    for (std::uint8_t c; !isLineEndOrNul(c = at(s, p)); ++p) {
-        if (c == '*' && at(s, p + 1) == '/') {
-            FScanState = sNormal;
-            p += 2;
-            break;
-        }
-    }
-    FPosition = p;
+    bool closed = false;
+    FPosition = skipPastPair(FSource, p, kStarStop, '/', closed);
+    if (closed)
+        FScanState = sNormal;
 }
 
 void TJScriptRTF::Dispatch()
@@ -169,11 +159,7 @@ void TJScriptRTF::Dispatch()
         FTokenKind = kString;
         if (at(s, p + 1) == q && at(s, p + 2) == q)
             p += 2;
-        while (!isLineEndOrNul(at(s, p))) {
-            ++p;
-            if (at(s, p) == q)
-                break;
-        }
+        p = skipTo(s, p + 1, q == '"' ? kQuoteStop : kApostropheStop);
         if (at(s, p) == q)
             ++p;
         break;
@@ -239,8 +225,7 @@ void TJScriptRTF::Dispatch()
         FTokenKind = kSymbol;
         if (c == '/') {
             FTokenKind = kComment;
-            while (!isLineEndOrNul(at(s, p)))
-                ++p;
+            p = skipTo(s, p, kLineEnd);
         } else if (c == '=') {
             ++p;
         }

@@ -1,6 +1,6 @@
 #include "syntax/pasrtf.h"
 
-#include "syntax/scanner.h"
+#include "syntax/scriptscan.h"
 
 namespace vorn {
 
@@ -47,9 +47,7 @@ constexpr ByteTable kClasses = [] {
     return t;
 }();
 
-constexpr bool isBlank(std::uint8_t c) { return (c >= 1 && c <= 9) || c == 11 || c == 12 || (c >= 14 && c <= 32); }
-
-constexpr bool isHexDigit(std::uint8_t c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+constexpr ByteTable kBraceStop = stopsAt("}");
 
 constexpr std::uint8_t kColors[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 9};
 
@@ -143,28 +141,20 @@ void TPasRTF::Advance()
 // normal), or up to the line end.
 void TPasRTF::ScanBraceComment(std::ptrdiff_t p)
 {
-    const char* s = FSource;
-    for (std::uint8_t c; !isLineEndOrNul(c = at(s, p));) {
+    p = skipTo(FSource, p, kBraceStop);
+    if (at(FSource, p) == '}') {
+        FScanState = FScanState == sBraceCommentAsm ? sAsm : sNormal;
         ++p;
-        if (c == '}') {
-            FScanState = FScanState == sBraceCommentAsm ? sAsm : sNormal;
-            break;
-        }
     }
     FPosition = p;
 }
 
 void TPasRTF::ScanParenComment(std::ptrdiff_t p)
 {
-    const char* s = FSource;
-    for (std::uint8_t c; !isLineEndOrNul(c = at(s, p)); ++p) {
-        if (c == '*' && at(s, p + 1) == ')') {
-            FScanState = FScanState == sParenCommentAsm ? sAsm : sNormal;
-            p += 2;
-            break;
-        }
-    }
-    FPosition = p;
+    bool closed = false;
+    FPosition = skipPastPair(FSource, p, kStarStop, ')', closed);
+    if (closed)
+        FScanState = FScanState == sParenCommentAsm ? sAsm : sNormal;
 }
 
 void TPasRTF::ScanIdentifier(std::ptrdiff_t p)
@@ -247,13 +237,10 @@ void TPasRTF::Dispatch()
         break;
     case cString:
         // A doubled apostrophe stands for one and does not close the string.
-        ++p;
-        while (!isLineEndOrNul(c = at(s, p))) {
-            ++p;
-            if (c == '\'') {
-                if (at(s, p) != '\'')
-                    break;
+        for (p = skipTo(s, p + 1, kApostropheStop); at(s, p) == '\''; p = skipTo(s, p + 2, kApostropheStop)) {
+            if (at(s, p + 1) != '\'') {
                 ++p;
+                break;
             }
         }
         FTokenKind = kString;
@@ -277,8 +264,7 @@ void TPasRTF::Dispatch()
         break;
     case cSlash:
         if (at(s, p + 1) == '/') {
-            while (!isLineEndOrNul(at(s, p)))
-                ++p;
+            p = skipTo(s, p, kLineEnd);
             FTokenKind = kComment;
         } else {
             ++p;

@@ -1,6 +1,6 @@
 #include "syntax/phprtf.h"
 
-#include "syntax/scanner.h"
+#include "syntax/scriptscan.h"
 
 namespace vorn {
 
@@ -43,8 +43,6 @@ constexpr ByteTable kClasses = [] {
         t[c] = cOperator;
     return t;
 }();
-
-constexpr bool isBlank(std::uint8_t c) { return (c >= 1 && c <= 9) || c == 11 || c == 12 || (c >= 14 && c <= 32); }
 
 constexpr ByteTable kNumberBytes = [] {
     ByteTable t{};
@@ -129,39 +127,23 @@ void TPHPRTF::Advance()
 void TPHPRTF::ScanConstruct(std::ptrdiff_t p)
 {
     const char* s = FSource;
-    std::uint8_t c;
+    bool closed = false;
     switch (FScanState) {
     case sSingleString:
-        while (!isLineEndOrNul(c = at(s, p))) {
+        p = skipTo(s, p, kApostropheStop);
+        closed = at(s, p) == '\'';
+        if (closed)
             ++p;
-            if (c == '\'') {
-                FScanState = sNormal;
-                break;
-            }
-        }
         break;
     case sDoubleString:
-        while (!isLineEndOrNul(c = at(s, p))) {
-            ++p;
-            if (c == '\\' && at(s, p) == '"') {
-                ++p;
-            } else if (c == '"') {
-                FScanState = sNormal;
-                break;
-            }
-        }
+        p = skipPastQuote(s, p, closed);
         break;
     default:
-        while (!isLineEndOrNul(c = at(s, p))) {
-            if (c == '*' && at(s, p + 1) == '/') {
-                FScanState = sNormal;
-                p += 2;
-                break;
-            }
-            ++p;
-        }
+        p = skipPastPair(s, p, kStarStop, '/', closed);
         break;
     }
+    if (closed)
+        FScanState = sNormal;
     FPosition = p;
 }
 
@@ -222,8 +204,7 @@ void TPHPRTF::Dispatch()
         return;
     case cHash:
         FTokenKind = kComment;
-        while (!isLineEndOrNul(at(s, p)))
-            ++p;
+        p = skipTo(s, p, kLineEnd);
         break;
     case cSlash:
         if (at(s, p + 1) == '*') {
@@ -234,8 +215,7 @@ void TPHPRTF::Dispatch()
         }
         if (at(s, p + 1) == '/') {
             FTokenKind = kComment;
-            while (!isLineEndOrNul(at(s, p)))
-                ++p;
+            p = skipTo(s, p, kLineEnd);
             break;
         }
         [[fallthrough]];

@@ -1,6 +1,6 @@
 #include "syntax/sqlrtf.h"
 
-#include "syntax/scanner.h"
+#include "syntax/scriptscan.h"
 
 namespace vorn {
 
@@ -39,8 +39,6 @@ constexpr ByteTable kClasses = [] {
         t[c] = cSymbol;
     return t;
 }();
-
-constexpr bool isBlank(std::uint8_t c) { return (c >= 1 && c <= 9) || c == 11 || c == 12 || (c >= 14 && c <= 32); }
 
 constexpr ByteTable kNumberBytes = [] {
     ByteTable t{};
@@ -129,15 +127,10 @@ void TSQLRTF::Advance()
 // normal), or up to the line end.
 void TSQLRTF::ScanBlockComment(std::ptrdiff_t p)
 {
-    const char* s = FSource;
-    for (std::uint8_t c; !isLineEndOrNul(c = at(s, p)); ++p) {
-        if (c == '*' && at(s, p + 1) == '/') {
-            FScanState = sNormal;
-            p += 2;
-            break;
-        }
-    }
-    FPosition = p;
+    bool closed = false;
+    FPosition = skipPastPair(FSource, p, kStarStop, '/', closed);
+    if (closed)
+        FScanState = sNormal;
 }
 
 void TSQLRTF::Dispatch()
@@ -192,38 +185,28 @@ void TSQLRTF::Dispatch()
         }
         break;
     case cSingle:
-        ++p;
-        while (!isLineEndOrNul(c = at(s, p))) {
+        p = skipTo(s, p + 1, kApostropheStop);
+        if (at(s, p) == '\'')
             ++p;
-            if (c == '\'')
-                break;
-        }
         FTokenKind = kString;
         break;
     case cDouble:
         // Three quotes open one string; backslash and quote go together.
         if (at(s, p + 1) == '"' && at(s, p + 2) == '"')
             p += 2;
-        ++p;
-        while (!isLineEndOrNul(c = at(s, p))) {
-            ++p;
-            if (c == '\\' && at(s, p) == '"') {
-                ++p;
-            } else if (c == '"') {
-                break;
-            }
+        {
+            bool closed = false;
+            p = skipPastQuote(s, p + 1, closed);
         }
         FTokenKind = kString;
         break;
     case cHash:
-        while (!isLineEndOrNul(at(s, p)))
-            ++p;
+        p = skipTo(s, p, kLineEnd);
         FTokenKind = kComment;
         break;
     case cMinus:
         if (at(s, p + 1) == '-') {
-            while (!isLineEndOrNul(at(s, p)))
-                ++p;
+            p = skipTo(s, p, kLineEnd);
             FTokenKind = kComment;
         } else {
             ++p;
@@ -240,8 +223,7 @@ void TSQLRTF::Dispatch()
             return;
         }
         if (c == '/') {
-            while (!isLineEndOrNul(at(s, p)))
-                ++p;
+            p = skipTo(s, p, kLineEnd);
             FTokenKind = kComment;
         } else {
             ++p;

@@ -1,6 +1,6 @@
 #include "syntax/vbscriptrtf.h"
 
-#include "syntax/scanner.h"
+#include "syntax/scriptscan.h"
 
 namespace vorn {
 
@@ -40,7 +40,7 @@ constexpr ByteTable kClasses = [] {
     return t;
 }();
 
-constexpr bool isBlank(std::uint8_t c) { return (c >= 1 && c <= 9) || c == 11 || c == 12 || (c >= 14 && c <= 32); }
+constexpr ByteTable kHashStop = stopsAt("#");
 
 constexpr std::uint8_t kColors[] = {1, 2, 3, 4, 5, 6, 7, 8};
 
@@ -101,29 +101,22 @@ void TVBScriptRTF::Advance()
         FTokenKind = kSpace;
         break;
     case cComment:
-        while (!isLineEndOrNul(at(s, p)))
-            ++p;
+        p = skipTo(s, p, kLineEnd);
         FTokenKind = kComment;
         break;
     case cString:
         // Three quotes open one string; a doubled quote inside closes it.
         if (at(s, p + 1) == '"' && at(s, p + 2) == '"')
             p += 2;
-        ++p;
-        while (!isLineEndOrNul(c = at(s, p))) {
+        p = skipTo(s, p + 1, kQuoteStop);
+        if (at(s, p) == '"')
             ++p;
-            if (c == '"')
-                break;
-        }
         FTokenKind = kString;
         break;
     case cDate:
-        ++p;
-        while (!isLineEndOrNul(c = at(s, p))) {
+        p = skipTo(s, p + 1, kHashStop);
+        if (at(s, p) == '#')
             ++p;
-            if (c == '#')
-                break;
-        }
         FTokenKind = kString;
         break;
     case cNumber:
