@@ -176,6 +176,7 @@ TForm1::TForm1()
 
     FindDialog1 = new TFindDialog(this);
     connect(FindDialog1, &TFindDialog::findNext, this, &TForm1::FindDialog1Find);
+    shareShortcuts(FindDialog1);
 
     Edit1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Edit1, &QWidget::customContextMenuRequested, this,
