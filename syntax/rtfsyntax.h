@@ -187,10 +187,12 @@ protected:
         }
         return reinterpret_cast<char*>(p);
     }
-    static char* PutLiteral(char* p, std::string_view bytes)
+    static char* PutLiteral(char* out, std::string_view bytes)
     {
-        std::memcpy(p, bytes.data(), bytes.size());
-        return p + bytes.size();
+        auto* p = reinterpret_cast<char8_t*>(out);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            p[i] = static_cast<char8_t>(bytes[i]);
+        return out + bytes.size();
     }
     static const std::uint8_t kNeedsEscape[256];
 
