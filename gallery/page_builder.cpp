@@ -79,9 +79,7 @@ void copyUnlessExists(const std::string& from, const std::string& to)
     ::close(in);
     if (out < 0)
         return;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ok = ok && ::fchmod(out, 0666 & ~mask) == 0 && ::fsync(out) == 0;
+    ok = ok && ::fchmod(out, static_cast<mode_t>(vorn::newFileMode())) == 0 && ::fsync(out) == 0;
     ok = ::close(out) == 0 && ok;
     // link() never replaces: a file that appeared meanwhile stays as it is.
     if (ok && ::link(tmp.c_str(), to.c_str()) != 0 && errno != EEXIST && ::access(to.c_str(), F_OK) != 0)

@@ -1,6 +1,7 @@
 #include "gallery/thumbmaker.h"
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 #include <algorithm>
@@ -186,13 +187,6 @@ Thumb makeThumb(const Job& job, std::size_t k)
     return t;
 }
 
-mode_t newFileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 // Worker threads make thumbnails ahead; the caller takes them in order.
 class Pipeline {
 public:
@@ -293,7 +287,7 @@ std::string TThumbMaker::OutputPath(const std::string& picture) const
 
 void TThumbMaker::MakeThumbs()
 {
-    const Job job{InFiles, OutputDir, FilePrefix, FillColor, Mode, Width, Height, ZoomOut, limits, newFileMode()};
+    const Job job{InFiles, OutputDir, FilePrefix, FillColor, Mode, Width, Height, ZoomOut, limits, static_cast<mode_t>(vorn::newFileMode())};
     const std::size_t n = job.files.size();
     if (n == 0)
         return;

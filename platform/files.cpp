@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,9 +91,7 @@ void writeFile(const std::string& path, std::string_view bytes)
     if (::stat(target.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
+        mode = static_cast<mode_t>(newFileMode());
     }
     ok = ok && ::fchmod(f.fd, mode) == 0;
     ok = ok && ::fsync(f.fd) == 0;
@@ -104,6 +103,28 @@ void writeFile(const std::string& path, std::string_view bytes)
         ::unlink(tmp.c_str());
         raise(kCannotCreateFile, path);
     }
+}
+
+unsigned processUmask()
+{
+    static const unsigned mask = [] {
+        // Linux reports it without changing it; elsewhere set it and put it back.
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("Umask:", 0) == 0)
+                return static_cast<unsigned>(std::stoul(line.substr(6), nullptr, 8));
+        }
+        const mode_t m = ::umask(0);
+        ::umask(m);
+        return static_cast<unsigned>(m);
+    }();
+    return mask;
+}
+
+unsigned newFileMode()
+{
+    return 0666u & ~processUmask();
 }
 
 bool fileExists(const std::string& path)

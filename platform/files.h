@@ -13,6 +13,11 @@ std::string readFile(const std::string& path);
 // On any failure the old file stays as it was and "Cannot create file %s" is raised.
 void writeFile(const std::string& path, std::string_view bytes);
 
+// The mode a newly created file gets: 0666 less the process's umask. The umask
+// is read once; changing it to read it would race with other threads' files.
+unsigned newFileMode();
+unsigned processUmask();
+
 bool fileExists(const std::string& path);     // a regular file (or link to one)
 bool folderExists(const std::string& path);
 

@@ -1,6 +1,7 @@
 #include "updater/extract.h"
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 #include <cerrno>
@@ -60,9 +61,7 @@ bool writeAll(int fd, const char* p, std::size_t n)
 
 mode_t currentUmask()
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
+    return static_cast<mode_t>(processUmask());
 }
 
 // Temporary files live in the install folder itself, so that renaming one over
