@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vorn {
 
@@ -25,6 +26,13 @@ int hexValue(unsigned char c)
         return c - 'a' + 10;
     return -1;
 }
+
+// The bytes that end a run of raw text.
+constexpr auto kSpecial = [] {
+    std::array<bool, 256> t{};
+    t['\\'] = t['{'] = t['}'] = true;
+    return t;
+}();
 
 // Groups whose content is not text of the document.
 bool isSkippedDestination(std::string_view w)
@@ -71,7 +79,8 @@ public:
                 if (CloseGroup())
                     return std::move(out_);
             } else if (c == '\\') {
-                ControlWord();
+                if (!ColorWord())
+                    ControlWord();
             } else {
                 RawBytes();
             }
@@ -120,7 +129,7 @@ private:
         groupStart_ = false;
         const std::size_t n = rtf_.size();
         std::size_t end = pos_;
-        while (end < n && rtf_[end] != '\\' && rtf_[end] != '{' && rtf_[end] != '}')
+        while (end < n && !kSpecial[static_cast<unsigned char>(rtf_[end])])
             ++end;
         std::string_view run = rtf_.substr(pos_, end - pos_);
         pos_ = end;
@@ -145,6 +154,34 @@ private:
         out_.styles.append(run.size(), static_cast<char>(fmt_.Style()));
         if (wantText_)
             out_.text.append(run);
+    }
+
+    // The converters' "\cfN " with N of one or two digits, the most common
+    // control word by far; false leaves everything else to ControlWord.
+    bool ColorWord()
+    {
+        if (rtf_.size() - pos_ < 6)
+            return false;
+        const char* s = rtf_.data() + pos_;
+        if (s[1] != 'c' || s[2] != 'f' || !isDigit(static_cast<unsigned char>(s[3])))
+            return false;
+        int param = s[3] - '0';
+        std::size_t len = 4;
+        if (isDigit(static_cast<unsigned char>(s[4]))) {
+            if (isDigit(static_cast<unsigned char>(s[5])))
+                return false;
+            param = param * 10 + (s[4] - '0');
+            len = 5;
+        }
+        if (pos_ + len < rtf_.size() && s[len] == ' ')
+            ++len;
+        pos_ += len;
+        groupStart_ = false;
+        if (!Skipping()) {
+            fmt_.color = static_cast<std::uint8_t>(std::min(param, kMaxStyleColor));
+            body_ = true;
+        }
+        return true;
     }
 
     void EndColor()

@@ -51,6 +51,34 @@ TEST(RtfStyles, BoldItalicPlainGroupsAndEscapes)
     EXPECT_EQ(s.colors[1].blue, 3);
 }
 
+// \cf in every spelling, including where it must change nothing, and near
+// the end of the input where a fixed-width look-ahead would overrun.
+TEST(RtfStyles, ColourWords)
+{
+    struct Case {
+        const char* rtf;
+        const char* text;
+        const char* styles;
+        std::size_t colors;
+    };
+    const Case cases[] = {
+        {"{\\rtf1 \\cf3x\\cf12y\\cf100 z\\cf7\\cf4 w\\cf 4\\cfx v\\cf05 u}", "xyzw4vu",
+         "3 12 31 4 0 0 5 ", 0},
+        // \cf inside skipped groups does not begin the body.
+        {"{\\rtf1{\\colortbl;\\cf5\\red1;}\r\n{\\*\\x \\cf6 q}\r\n{\\fonttbl\\cf7 r}a{\\cf9 b}c\\cf2}",
+         "abc", "0 9 0 ", 2},
+        {"{\\rtf1\\cf2\r\nb\\cf13}", "\r\nb", "2 2 2 ", 0},  // \cf begins the body
+    };
+    for (const Case& c : cases) {
+        RtfStyles s = readRtfStyles(c.rtf);
+        EXPECT_EQ(s.text, c.text) << c.rtf;
+        EXPECT_EQ(styleList(s), c.styles) << c.rtf;
+        EXPECT_EQ(s.colors.size(), c.colors) << c.rtf;
+    }
+    for (const char* cut : {"{\\rtf1 a\\cf1", "{\\rtf1 a\\cf12 ", "{\\rtf1 a\\cf"})
+        EXPECT_THROW(readRtfStyles(cut), Error) << cut;
+}
+
 TEST(RtfStyles, TextIsOptional)
 {
     RtfStyles s = readRtfStyles("{\\rtf1 \\pard ab\\{}", false);
