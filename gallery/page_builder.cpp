@@ -68,13 +68,7 @@ void copyUnlessExists(const std::string& from, const std::string& to)
             ok = n == 0;
             break;
         }
-        for (ssize_t done = 0; ok && done < n;) {
-            const ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            ok = w > 0;
-            done += w > 0 ? w : 0;
-        }
+        ok = vorn::writeAll(out, std::string_view(buf, static_cast<std::size_t>(n)));
     }
     ::close(in);
     if (out < 0)

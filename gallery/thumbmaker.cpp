@@ -82,17 +82,8 @@ public:
 
     void write(const std::vector<std::uint8_t>& bytes, mode_t mode, const std::string& target)
     {
-        const std::uint8_t* p = bytes.data();
-        std::size_t left = bytes.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd_, p, left);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                vorn::raise(vorn::kUnableToWrite, target);
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
+        if (!vorn::writeAll(fd_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+            vorn::raise(vorn::kUnableToWrite, target);
         const int fd = fd_;
         fd_ = -1;
         const bool ok = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;

@@ -21,24 +21,23 @@ struct Fd {
     ~Fd() { if (fd >= 0) ::close(fd); }
 };
 
+} // namespace
+
 bool writeAll(int fd, std::string_view bytes)
 {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
             return false;
-        }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
     return true;
 }
-
-} // namespace
 
 std::string readFile(const std::string& path)
 {

@@ -13,6 +13,9 @@ std::string readFile(const std::string& path);
 // On any failure the old file stays as it was and "Cannot create file %s" is raised.
 void writeFile(const std::string& path, std::string_view bytes);
 
+// Writes all of bytes to fd, going on after short writes and interruptions.
+bool writeAll(int fd, std::string_view bytes);
+
 // The mode a newly created file gets: 0666 less the process's umask. The umask
 // is read once; changing it to read it would race with other threads' files.
 unsigned newFileMode();

@@ -44,21 +44,6 @@ private:
     int fd_ = -1;
 };
 
-bool writeAll(int fd, const char* p, std::size_t n)
-{
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 mode_t currentUmask()
 {
     return static_cast<mode_t>(processUmask());
@@ -170,7 +155,7 @@ void extractArchive(const ByteSource& src, std::string_view label, const std::st
         if (fd.get() < 0)
             raise(kCannotCreateFile, target);
         inflateEntry(src, label, e, [&](const char* data, std::size_t n) {
-            if (!writeAll(fd.get(), data, n))
+            if (!writeAll(fd.get(), std::string_view(data, n)))
                 raise(kUnableToWrite, target);
         });
         const mode_t mode = static_cast<mode_t>(e.mode != 0 ? e.mode : 0755) & ~mask;
