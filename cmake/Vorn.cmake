@@ -9,7 +9,8 @@ function(vorn_test name)
   target_compile_definitions(${name} PRIVATE
     VORN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VORN_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-    VORN_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+    VORN_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    VORN_CORPUS_DIR="${VORN_CORPUS_DIR}")
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;VORN_UNATTENDED=1"
                LABELS "${T_LABELS}"

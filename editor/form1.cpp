@@ -364,9 +364,8 @@ void TForm1::createBars()
     synlist->setObjectName(QStringLiteral("synlist"));
     synlist->setEditable(true);
     synlist->setInsertPolicy(QComboBox::NoInsert);
-    synlist->addItems({QStringLiteral("HTML"), QStringLiteral("PHP"), QStringLiteral("JAVA SCRIPT"),
-                       QStringLiteral("VBSCRIPT"), QStringLiteral("DELPHI SCRIPT"), QStringLiteral("SQL"),
-                       QStringLiteral("XML")});
+    for (const SyntaxEntry& e : syntaxTable())
+        synlist->addItem(QString::fromLatin1(e.name.data(), static_cast<qsizetype>(e.name.size())));
     synlist->setEditText(QStringLiteral("HTML"));
     synlist->setFixedWidth(113);
     synlist->setToolTip(QStringLiteral("Choose what syntax you will use!"));
@@ -566,16 +565,10 @@ std::optional<QString> TForm1::SyntaxForFile(const QString& path)
     const int dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
         return std::nullopt;
-    const QString ext = path.mid(dot);
-    static const struct {
-        const char* ext;
-        const char* syntax;
-    } kTable[] = {{".htm", "HTML"}, {".html", "HTML"},        {".php", "PHP"},          {".vbs", "VBSCRIPT"},
-                  {".java", "JAVA SCRIPT"}, {".js", "JAVA SCRIPT"}, {".xml", "XML"}, {".pas", "DELPHI SCRIPT"}};
-    for (const auto& row : kTable)
-        if (ext == QLatin1String(row.ext))
-            return QString::fromLatin1(row.syntax);
-    return std::nullopt;
+    const SyntaxEntry* e = syntaxForExtension(path.mid(dot).toStdString());
+    if (!e)
+        return std::nullopt;
+    return QString::fromLatin1(e->name.data(), static_cast<qsizetype>(e->name.size()));
 }
 
 void TForm1::writeCaretLine()

@@ -18,45 +18,54 @@ std::unique_ptr<TRTFSyntax> make()
     return std::make_unique<T>();
 }
 
-struct Entry {
-    std::string_view name;
-    std::unique_ptr<TRTFSyntax> (*create)();  // nullptr: not built yet, HTML stands in
+constexpr std::string_view kHtmlExtensions[] = {".htm", ".html"};
+constexpr std::string_view kPhpExtensions[] = {".php"};
+constexpr std::string_view kJScriptExtensions[] = {".java", ".js"};
+constexpr std::string_view kVBScriptExtensions[] = {".vbs"};
+constexpr std::string_view kPascalExtensions[] = {".pas"};
+constexpr std::string_view kXmlExtensions[] = {".xml"};
+
+constexpr SyntaxEntry kSyntaxes[] = {
+    {"HTML", kHtmlExtensions, &make<THTMLRTF>},
+    {"PHP", kPhpExtensions, &make<TPHPRTF>},
+    {"JAVA SCRIPT", kJScriptExtensions, &make<TJScriptRTF>},
+    {"VBSCRIPT", kVBScriptExtensions, &make<TVBScriptRTF>},
+    {"DELPHI SCRIPT", kPascalExtensions, &make<TPasRTF>},
+    {"SQL", {}, &make<TSQLRTF>},
+    {"XML", kXmlExtensions, &make<TXMLRTF>},
 };
 
-// The syntax names of the editor and their converters. Every other text is HTML.
-constexpr Entry kConverters[] = {
-    {"VBSCRIPT", &make<TVBScriptRTF>},
-    {"DELPHI SCRIPT", &make<TPasRTF>},
-    {"SQL", &make<TSQLRTF>},
-    {"PHP", &make<TPHPRTF>},
-    {"JAVA SCRIPT", &make<TJScriptRTF>},
-    {"XML", &make<TXMLRTF>},
-};
+} // namespace
 
-const Entry* find(std::string_view name)
+std::span<const SyntaxEntry> syntaxTable() { return kSyntaxes; }
+
+const SyntaxEntry* findSyntax(std::string_view name)
 {
-    for (const Entry& e : kConverters)
+    for (const SyntaxEntry& e : kSyntaxes)
         if (e.name == name)
             return &e;
     return nullptr;
 }
 
-} // namespace
+const SyntaxEntry* syntaxForExtension(std::string_view ext)
+{
+    for (const SyntaxEntry& e : kSyntaxes)
+        for (std::string_view x : e.extensions)
+            if (x == ext)
+                return &e;
+    return nullptr;
+}
 
 std::unique_ptr<TRTFSyntax> createConverter(std::string_view syntaxName)
 {
-    const Entry* e = find(syntaxName);
-    if (e && e->create)
-        return e->create();
-    return std::make_unique<THTMLRTF>();
+    const SyntaxEntry* e = findSyntax(syntaxName);
+    return e ? e->create() : std::make_unique<THTMLRTF>();
 }
 
-bool isHtmlSyntax(std::string_view syntaxName) { return find(syntaxName) == nullptr; }
-
-bool hasOwnConverter(std::string_view syntaxName)
+bool isHtmlSyntax(std::string_view syntaxName)
 {
-    const Entry* e = find(syntaxName);
-    return !e || e->create != nullptr;
+    const SyntaxEntry* e = findSyntax(syntaxName);
+    return e == nullptr || e == &kSyntaxes[0];
 }
 
 } // namespace vorn

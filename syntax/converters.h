@@ -1,24 +1,37 @@
 #pragma once
-// Which converter colours a document: the one table from syntax name to
-// converter class.
+// The one table of syntax names: the name the editor's syntax box shows, the
+// file extensions that choose it, and its converter class.
 #include "syntax/rtfsyntax.h"
 
 #include <memory>
+#include <span>
 #include <string_view>
 
 namespace vorn {
 
-// The converter for a syntax name ("HTML", "PHP", "JAVA SCRIPT", "VBSCRIPT",
-// "DELPHI SCRIPT", "SQL", "XML"). The comparison is exact and case-sensitive;
-// any other text picks the HTML converter.
+struct SyntaxEntry {
+    std::string_view name;                         // exact and case-sensitive
+    std::span<const std::string_view> extensions;  // with the dot, compared exactly
+    std::unique_ptr<TRTFSyntax> (*create)();
+};
+
+// Every syntax name, in the order the editor's syntax box lists them:
+// "HTML", "PHP", "JAVA SCRIPT", "VBSCRIPT", "DELPHI SCRIPT", "SQL", "XML".
+std::span<const SyntaxEntry> syntaxTable();
+
+// The entry of a syntax name, or nullptr for any other text.
+const SyntaxEntry* findSyntax(std::string_view name);
+
+// The entry whose extensions hold ext (".htm", ".js", ...), or nullptr.
+// The comparison is exact: ".HTM" chooses nothing.
+const SyntaxEntry* syntaxForExtension(std::string_view ext);
+
+// The converter for a syntax name; any text that is not a syntax name picks
+// the HTML converter.
 std::unique_ptr<TRTFSyntax> createConverter(std::string_view syntaxName);
 
-// True when syntaxName picks the HTML converter by the table (the
-// "Automatic Preview" box goes on after a pass exactly then).
+// True when syntaxName picks the HTML converter (the "Automatic Preview" box
+// goes on after a pass exactly then).
 bool isHtmlSyntax(std::string_view syntaxName);
-
-// False for a name of the table whose converter is not built in yet (the
-// HTML converter stands in for it).
-bool hasOwnConverter(std::string_view syntaxName);
 
 } // namespace vorn

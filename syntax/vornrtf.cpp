@@ -141,8 +141,6 @@ int main(int argc, char** argv)
         }
 
         Input input(haveFile ? &file : nullptr);
-        if (!vorn::hasOwnConverter(syntax))
-            std::cerr << "vornrtf: the " << syntax << " converter is not built yet; colouring as HTML\n";
         auto converter = vorn::createConverter(syntax);
         converter->LoadText(input.Text());
         vorn::TFileStream out(1, "standard output");

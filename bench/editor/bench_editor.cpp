@@ -37,7 +37,7 @@ const Lang kLangs[] = {{"html", "HTML"},          {"xml", "XML"},  {"js", "JAVA 
 
 QString corpusFile(const QString& folder, const QString& size)
 {
-    const QString dir = QStringLiteral(VORN_SOURCE_DIR "/../shared/corpus/") + folder;
+    const QString dir = QStringLiteral(VORN_CORPUS_DIR "/") + folder;
     const QString name = QStringLiteral("big-") + size + QLatin1Char('.') + folder;
     if (QFileInfo::exists(dir + QLatin1Char('/') + name))
         return dir + QLatin1Char('/') + name;

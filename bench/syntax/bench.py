@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Speed and memory of the syntax-to-RTF conversion, side by side with peers.
 
-For each language's 1 MB and 10 MB corpus files (../shared/corpus, the 10 MB
+For each language's 1 MB and 10 MB corpus files (the build's VORN_CORPUS_DIR, the 10 MB
 ones unpacked to a temporary folder) this runs, in turn and alternating the
 order round by round:
     vornrtf --syntax NAME FILE      highlight -O rtf -S LANG FILE      pygmentize -f rtf -l LEXER FILE
@@ -30,7 +30,19 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECKOUT = os.path.dirname(os.path.dirname(HERE))
-CORPUS = os.path.normpath(os.path.join(CHECKOUT, "..", "shared", "corpus"))
+DEFAULT_CORPUS = os.path.normpath(os.path.join(CHECKOUT, "..", "shared", "corpus"))
+
+
+def corpus_dir(build):
+    """The corpus folder the build was configured with."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as f:
+            for line in f:
+                if line.startswith("VORN_CORPUS_DIR:"):
+                    return line.split("=", 1)[1].strip()
+    except OSError:
+        pass
+    return DEFAULT_CORPUS
 
 # folder: (vornrtf syntax name, highlight syntax, pygments lexer)
 LANGS = {
@@ -120,6 +132,7 @@ def main():
     if not a.no_peers:
         ensure_tools()
     vornrtf, gbench = ensure_build(os.path.abspath(a.build))
+    corpus = corpus_dir(os.path.abspath(a.build))
     langs = [l for l in a.langs.split(",") if l]
     sizes = [s for s in a.sizes.split(",") if s]
     tmp = tempfile.mkdtemp(prefix="vorn-bench-")
@@ -128,7 +141,7 @@ def main():
         for lang in langs:
             syntax, hl, pyg = LANGS[lang]
             for size in sizes:
-                path = os.path.join(CORPUS, lang, "big-%s.%s" % (size, lang))
+                path = os.path.join(corpus, lang, "big-%s.%s" % (size, lang))
                 if not os.path.exists(path):
                     packed = path + ".xz"
                     path = os.path.join(tmp, os.path.basename(path))

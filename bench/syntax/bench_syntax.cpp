@@ -34,7 +34,7 @@ const std::string& corpusText(const char* folder)
     for (char& c : env)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::string path = std::getenv(env.c_str()) ? std::getenv(env.c_str())
-                                                : std::string(VORN_SOURCE_DIR) + "/../shared/corpus/" + folder +
+                                                : std::string(VORN_CORPUS_DIR) + "/" + folder +
                                                       "/big-1mb." + folder;
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;

@@ -23,7 +23,7 @@ std::string readAll(const fs::path& p)
     return s.str();
 }
 
-const fs::path kCorpus = fs::path(VORN_SOURCE_DIR) / ".." / "shared" / "corpus";
+const fs::path kCorpus = fs::path(VORN_CORPUS_DIR);
 
 struct CorpusLanguage {
     const char* folder;

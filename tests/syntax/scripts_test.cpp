@@ -332,7 +332,7 @@ TEST(ScriptHostileInputs, FinishAndKeepTheInvariant)
 
 TEST(ScriptCorpus, LineBreaksAreTokensOfTheirOwn)
 {
-    const fs::path corpus = fs::path(VORN_SOURCE_DIR) / ".." / "shared" / "corpus";
+    const fs::path corpus = fs::path(VORN_CORPUS_DIR);
     if (!fs::is_directory(corpus))
         GTEST_SKIP() << "no corpus at " << corpus;
     const std::pair<const char*, std::string_view> langs[] = {
