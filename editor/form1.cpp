@@ -814,7 +814,7 @@ void TForm1::WritePreviewPage(const QString& target)
         bytes = Edit1->text8();
     }
     writeFile(local(target), bytes);
-    windows().Form4->navigatePage(target, prodir1->text());
+    windows().Form4->navigatePage(target);
 }
 
 void TForm1::Action9Execute()

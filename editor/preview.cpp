@@ -29,52 +29,28 @@ void registerPreviewScheme()
 {
     QWebEngineUrlScheme scheme(kPageScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme);
+    // Local access lets a page show "file:" pictures as a page from the disk
+    // can; the scheme is not a local one, so the network stays reachable.
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-QUrl PageSchemeHandler::urlFor(const QString& path, const QString& root)
+QUrl PageSchemeHandler::urlFor(const QString& path)
 {
-    QString canonicalRoot = QFileInfo(root).canonicalFilePath();
-    if (canonicalRoot.isEmpty())
-        canonicalRoot = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
-    int key = static_cast<int>(roots_.indexOf(canonicalRoot));
-    if (key < 0) {
-        key = static_cast<int>(roots_.size());
-        roots_ << canonicalRoot;
-    }
-    QString file = QFileInfo(path).canonicalFilePath();
-    if (file.isEmpty())
-        file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    QString inside = QDir(canonicalRoot).relativeFilePath(file);
     QUrl url;
     url.setScheme(QString::fromLatin1(kPageScheme));
-    url.setPath(QStringLiteral("/s%1/").arg(key) + inside);
+    url.setPath(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     return url;
 }
 
-QString PageSchemeHandler::fileFor(const QUrl& url) const
+QString PageSchemeHandler::fileFor(const QUrl& url)
 {
-    // "/s<key>/<path inside the site>"; ".." has been resolved by the URL.
-    const QString path = url.path();
-    if (!path.startsWith(QLatin1String("/s")))
+    // ".." has been resolved by the URL already; what is left must be a
+    // plain absolute path.
+    const QString path = QDir::cleanPath(url.path());
+    if (!QDir::isAbsolutePath(path) || !url.host().isEmpty())
         return {};
-    const qsizetype slash = path.indexOf(QLatin1Char('/'), 2);
-    if (slash < 0)
-        return {};
-    bool ok = false;
-    const int key = path.mid(2, slash - 2).toInt(&ok);
-    if (!ok || key < 0 || key >= roots_.size())
-        return {};
-    const QString& root = roots_[key];
-    const QString inside = QDir::cleanPath(path.mid(slash + 1));
-    if (inside.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(inside))
-        return {};
-    // Links may lead out of the site: check where the file really is.
-    const QString file = QFileInfo(root + QLatin1Char('/') + inside).canonicalFilePath();
-    if (file.isEmpty() || !(file == root || file.startsWith(root + QLatin1Char('/'))))
-        return {};
-    return file;
+    return path;
 }
 
 void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
@@ -84,7 +60,7 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    if (QFileInfo(file).isDir()) {
+    if (!QFileInfo(file).isFile()) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
@@ -122,9 +98,24 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
 void OfflineInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info)
 {
     const QString scheme = info.requestUrl().scheme().toLower();
-    if (scheme == QLatin1String("file")) {
-        info.block(true);
-        return;
+    if (scheme == QLatin1String("file") || scheme == QLatin1String(kPageScheme)) {
+        // A page may show files of the disk, as a page opened from the disk
+        // can; its scripts may not read them.
+        switch (info.resourceType()) {
+        case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
+        case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
+        case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
+        case QWebEngineUrlRequestInfo::ResourceTypeScript:
+        case QWebEngineUrlRequestInfo::ResourceTypeImage:
+        case QWebEngineUrlRequestInfo::ResourceTypeFontResource:
+        case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+        case QWebEngineUrlRequestInfo::ResourceTypeObject:
+        case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+            return;
+        default:
+            info.block(true);
+            return;
+        }
     }
     if (offline && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
                     scheme == QLatin1String("ws") || scheme == QLatin1String("wss") ||
@@ -174,16 +165,9 @@ TForm4::~TForm4()
     WebBrowser1 = nullptr;
 }
 
-void TForm4::navigatePage(const QString& path, const QString& project)
+void TForm4::navigatePage(const QString& path)
 {
-    QString root = QFileInfo(path).absolutePath();
-    if (!project.isEmpty()) {
-        const QString p = QFileInfo(project).canonicalFilePath();
-        const QString file = QFileInfo(path).canonicalFilePath();
-        if (!p.isEmpty() && file.startsWith(p + QLatin1Char('/')))
-            root = p;
-    }
-    WebBrowser1->load(handler_->urlFor(path, root));
+    WebBrowser1->load(PageSchemeHandler::urlFor(path));
 }
 
 void TForm4::navigateStartPage()

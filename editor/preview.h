@@ -1,14 +1,15 @@
 #pragma once
 // The preview window TForm4 and the browser's access to the disk.
 //
-// Pages are served through the "vornpage" URL scheme: a page's address names
-// its site folder by a key and the page's path inside it
-// ("vornpage:/s2/sub/page.kpv"), so relative references resolve against the
-// page's folder and nothing outside the site folder can be reached. ".kpv"
-// pages are served as HTML.
+// Pages are served through the "vornpage" URL scheme, whose address is the
+// page's path on disk ("vornpage:/home/me/site/pages/temp.kpv"), so relative
+// references resolve against the page's folder as they will on the site, "../"
+// included. ".kpv" pages are served as HTML. Every page has an opaque origin
+// of its own, as a page opened from the disk has in a browser: it may show
+// pictures, style sheets, scripts and frames from the disk, but its scripts
+// cannot read another file.
 #include <QMainWindow>
 #include <QString>
-#include <QStringList>
 #include <QUrl>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlSchemeHandler>
@@ -28,20 +29,16 @@ class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    // The address of the file at path, served from the site folder root
-    // (path must lie inside it).
-    QUrl urlFor(const QString& path, const QString& root);
-    // The file an address stands for, or an empty text when it leaves its
-    // site folder or names none.
-    QString fileFor(const QUrl& url) const;
+    // The address of the file at path.
+    static QUrl urlFor(const QString& path);
+    // The file an address stands for: an absolute path, or an empty text
+    // for an address that names none.
+    static QString fileFor(const QUrl& url);
     void requestStarted(QWebEngineUrlRequestJob* job) override;
-
-private:
-    QStringList roots_;  // canonical site folders; the key is the index
 };
 
 // Blocks every request to the network while the preview works offline, and
-// every file: request always (pages reach their files through the scheme).
+// scripts' own reads of files always.
 class OfflineInterceptor : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:
@@ -62,9 +59,8 @@ public:
     QAction* Back1 = nullptr;
     QAction* Forward1 = nullptr;
 
-    // Navigates to the page at path; its site folder is project when the page
-    // lies inside that folder, else the page's own folder.
-    void navigatePage(const QString& path, const QString& project = {});
+    // Navigates to the page at path.
+    void navigatePage(const QString& path);
     // The shipped start page.
     void navigateStartPage();
     void setOffline(bool offline);

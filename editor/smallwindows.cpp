@@ -164,7 +164,7 @@ void Tfrmhelp1::FormShow()
         WebBrowser1->setPage(new QWebEnginePage(preview->profile(), WebBrowser1));
     const QString page = QFile::decodeName(QByteArray::fromStdString(programFolder())) +
                          QStringLiteral("data/help/index.htm");
-    WebBrowser1->load(preview->schemeHandler()->urlFor(page, QFileInfo(page).absolutePath()));
+    WebBrowser1->load(PageSchemeHandler::urlFor(page));
 }
 
 } // namespace vorn

@@ -107,37 +107,55 @@ TEST_F(EditorTest, KeystrokesUnderASecondApartGiveOnePreviewASecondAfterTheLast)
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
-TEST_F(EditorTest, PageRendersAsHtmlWithReferencesOnlyInsideItsSite)
+TEST_F(EditorTest, PageReferencesResolveAsOnTheSiteAndScriptsCannotReadFiles)
 {
+    // A page in site/pages/ reaching up to the site's style sheet and
+    // pictures, through a link, and by a file: address.
     QDir(path("site")).mkpath(QStringLiteral("images"));
+    QDir(path("site")).mkpath(QStringLiteral("pages"));
     QFile png(path("site/images/dot.png"));
     ASSERT_TRUE(png.open(QIODevice::WriteOnly));
     png.write(kPng);
     png.close();
     QFile::copy(path("site/images/dot.png"), path("outside.png"));
     QFile::link(path("outside.png"), path("site/images/link.png"));
-    writeBytes(path("site/page.htm"),
-               "<html><body><h1 id=h>Title</h1>"
-               "<img id=a src=\"images/dot.png\"><img id=b src=\"../outside.png\">"
-               "<img id=c src=\"images/link.png\"><img id=d src=\"file://" +
+    writeBytes(path("site/style.css"), "h1 { color: rgb(255, 0, 0); }");
+    writeBytes(path("site/pages/page.htm"),
+               "<html><head><link rel=stylesheet href=\"../style.css\"></head><body><h1 id=h>Title</h1>"
+               "<img id=a src=\"../images/dot.png\"><img id=b src=\"../../outside.png\">"
+               "<img id=c src=\"../images/link.png\"><img id=d src=\"file://" +
                    path("outside.png").toStdString() + "\"></body></html>");
-    form->LoadDocument(path("site/page.htm"));
+    form->LoadDocument(path("site/pages/page.htm"));
     QWebEngineView* view = editor->Form4->WebBrowser1;
     form->dxButton2Click();
     ASSERT_TRUE(waitForLoad(view));
     EXPECT_EQ(runScript(view, QStringLiteral("document.getElementById('h').tagName")).toString(), QStringLiteral("H1"));
+    EXPECT_EQ(runScript(view, QStringLiteral("getComputedStyle(document.getElementById('h')).color")).toString(),
+              QStringLiteral("rgb(255, 0, 0)"));
     const QString widths = QStringLiteral(
         "['a','b','c','d'].map(i => document.getElementById(i).naturalWidth).join(',')");
-    EXPECT_EQ(runScript(view, widths).toString(), QStringLiteral("1,0,0,0"));
+    EXPECT_TRUE(waitUntil([&] { return runScript(view, widths).toString() == QStringLiteral("1,1,1,1"); }, 5000))
+        << runScript(view, widths).toString().toStdString();
 
-    // The handler's own view of addresses.
-    PageSchemeHandler* handler = editor->Form4->schemeHandler();
-    const QUrl page = handler->urlFor(path("site/page.htm"), path("site"));
-    EXPECT_EQ(handler->fileFor(page.resolved(QUrl(QStringLiteral("images/dot.png")))),
-              QFileInfo(path("site/images/dot.png")).canonicalFilePath());
-    EXPECT_EQ(handler->fileFor(page.resolved(QUrl(QStringLiteral("../outside.png")))), QString());
-    EXPECT_EQ(handler->fileFor(page.resolved(QUrl(QStringLiteral("/etc/passwd")))), QString());
-    EXPECT_EQ(handler->fileFor(page.resolved(QUrl(QStringLiteral("images/link.png")))), QString());
+    // Scripts may not read files, neither beside the page nor elsewhere.
+    runScript(view, QStringLiteral(
+        "window.reads = [];"
+        "for (const u of ['../style.css', 'file://%1']) {"
+        "  fetch(u).then(r => r.text()).then(t => reads.push('fetch ' + u), e => reads.push('-'));"
+        "  const x = new XMLHttpRequest();"
+        "  x.onload = () => reads.push('xhr ' + u); x.onerror = () => reads.push('-');"
+        "  try { x.open('GET', u); x.send(); } catch (e) { reads.push('-'); }"
+        "}")
+                        .arg(path("outside.png")));
+    ASSERT_TRUE(waitUntil([&] { return runScript(view, QStringLiteral("reads.length")).toInt() == 4; }, 5000));
+    EXPECT_EQ(runScript(view, QStringLiteral("reads.join(',')")).toString().toStdString(), "-,-,-,-");
+
+    // The handler's own view of addresses: a page's address is its path.
+    const QUrl page = PageSchemeHandler::urlFor(path("site/pages/page.htm"));
+    EXPECT_EQ(PageSchemeHandler::fileFor(page.resolved(QUrl(QStringLiteral("../images/dot.png")))),
+              path("site/images/dot.png"));
+    EXPECT_EQ(PageSchemeHandler::fileFor(page.resolved(QUrl(QStringLiteral("/etc/passwd")))),
+              QStringLiteral("/etc/passwd"));
 }
 
 TEST_F(EditorTest, OfflineBlocksTheNetworkAndOnlineLetsItThrough)
