@@ -1,6 +1,6 @@
 #include "gallery/build_command.h"
 
-#include "gallery/folder_list.h"
+#include "platform/folder_list.h"
 #include "gallery/page_builder.h"
 #include "platform/paths.h"
 
@@ -82,7 +82,7 @@ int runBuildCommand(const std::vector<std::string>& args, std::ostream& err)
     s.output = positional[1];
 
     TThumbMaker thumbs;
-    for (const std::string& name : listFiles(source, "*.jpg"))
+    for (const std::string& name : vorn::listFiles(source, "*.jpg"))
         s.pictures.push_back(vorn::joinPath(source, name));
     thumbs.InFiles = s.pictures;
     thumbs.OnThumbCreated = [&](const std::string& file, int count, int total, const TJPEGImage&) {

@@ -1,6 +1,6 @@
 #pragma once
 // TForm1: the gallery creator's wizard window.
-#include "gallery/file_widgets.h"
+#include "platform/file_widgets.h"
 #include "gallery/thumbmaker.h"
 
 #include <QCheckBox>
@@ -14,6 +14,13 @@
 #include <QWidget>
 
 namespace pixo {
+
+using vorn::DirectoryListBox;
+using vorn::DriveComboBox;
+using vorn::FileListBox;
+using vorn::fromPath;
+using vorn::toPath;
+
 
 class TForm1 : public QWidget {
     Q_OBJECT

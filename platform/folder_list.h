@@ -1,9 +1,9 @@
 #pragma once
-// Folder contents as the wizard's file and folder lists show them.
+// Folder contents as the suite's file and folder lists show them.
 #include <string>
 #include <vector>
 
-namespace pixo {
+namespace vorn {
 
 // Names of the plain files in folder matching the ';'-separated masks without
 // regard to case, sorted by name without regard to case; hidden files left out.
@@ -13,4 +13,4 @@ std::vector<std::string> listFiles(const std::string& folder, const std::string&
 // Names of the sub-folders of folder, sorted the same way, hidden ones left out.
 std::vector<std::string> listFolders(const std::string& folder);
 
-} // namespace pixo
+} // namespace vorn

@@ -1,12 +1,12 @@
-#include "gallery/file_widgets.h"
+#include "platform/file_widgets.h"
 
-#include "gallery/folder_list.h"
+#include "platform/folder_list.h"
 #include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>
 
-namespace pixo {
+namespace vorn {
 
 std::string toPath(const QString& path)
 {
@@ -116,4 +116,4 @@ void FileListBox::selectQuietly(int i)
     quiet_ = false;
 }
 
-} // namespace pixo
+} // namespace vorn

@@ -1,11 +1,11 @@
-#include "gallery/folder_list.h"
+#include "platform/folder_list.h"
 
 #include "platform/paths.h"
 
 #include <algorithm>
 #include <filesystem>
 
-namespace pixo {
+namespace vorn {
 
 namespace {
 
@@ -60,4 +60,4 @@ std::vector<std::string> listFolders(const std::string& folder)
     });
 }
 
-} // namespace pixo
+} // namespace vorn

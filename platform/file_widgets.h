@@ -1,11 +1,11 @@
 #pragma once
-// Drive picker, folder list and file list of the wizard, on the platform's
+// The suite's drive picker, folder list and file list, on the platform's
 // mapping: drives are the mounted volumes, masks match without regard to case.
 #include <QComboBox>
 #include <QListWidget>
 #include <QString>
 
-namespace pixo {
+namespace vorn {
 
 class DriveComboBox : public QComboBox {
     Q_OBJECT
@@ -58,4 +58,4 @@ private:
 std::string toPath(const QString& path);
 QString fromPath(const std::string& path);
 
-} // namespace pixo
+} // namespace vorn
