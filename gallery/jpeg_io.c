@@ -1,14 +1,24 @@
 /* See jpeg_io.h. Plain C on purpose: longjmp must not cross C++ frames. */
 #include "gallery/jpeg_io.h"
 
+#include <limits.h>
 #include <setjmp.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <jerror.h>
 #include <jpeglib.h>
 
 #define VG_MESSAGE_SIZE (JMSG_LENGTH_MAX + 64)
+
+/* A Huffman-coded picture spends at least one bit on every 8 x 8 block of
+ * its first component (at most 512 pixels a byte, for a picture of one flat
+ * colour); twice that leaves a margin. Arithmetic coding has no such floor,
+ * so it gets a far looser bound. A header above these is a size with no
+ * picture behind it: drawing it would cost the full size for fill alone. */
+#define VG_HUFFMAN_PIXELS_PER_BYTE 1024LL
+#define VG_ARITH_PIXELS_PER_BYTE 65536LL
 
 struct vg_error {
     struct jpeg_error_mgr pub;
@@ -21,7 +31,8 @@ struct vg_decoder {
     struct jpeg_decompress_struct cinfo;
     struct vg_error err;
     struct jpeg_progress_mgr progress;
-    long long max_pixels;
+    long long max_decode_bytes;
+    long long input_bytes; /* of the whole source, -1 when not known */
     int have_header;
     int cmyk;            /* output is CMYK, converted to RGB row by row */
     JSAMPARRAY rows;     /* decoder's output rows */
@@ -39,10 +50,9 @@ static void vg_error_exit(j_common_ptr cinfo)
 
 static void vg_emit_message(j_common_ptr cinfo, int level)
 {
-    /* Running out of data is a failure here: the decoder would fill the rest
-     * of the picture with grey and call it done. Other warnings are harmless. */
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
-        vg_error_exit(cinfo);
+    /* Warnings (a picture that ends early, corrupt data) let the decoder go
+     * on: it fills what is missing, so a partly downloaded picture still
+     * gives what it holds. */
     if (level < 0)
         cinfo->err->num_warnings++;
 }
@@ -83,19 +93,20 @@ static int vg_create(vg_decoder* d)
     jpeg_create_decompress(&d->cinfo);
     d->progress.progress_monitor = vg_progress;
     d->cinfo.progress = &d->progress;
-    /* No backing store here: a picture that needs more than this fails cleanly. */
-    d->cinfo.mem->max_memory_to_use = 1024L * 1024L * 1024L;
+    /* No backing store here: a picture whose whole-image buffers (progressive
+     * coefficients) need more than this fails cleanly. */
+    d->cinfo.mem->max_memory_to_use = (long)d->max_decode_bytes;
     return 0;
 }
 
-vg_decoder* vg_decoder_create(long long max_pixels, int max_scans)
+vg_decoder* vg_decoder_create(long long max_decode_bytes, int max_scans)
 {
     vg_decoder* d = (vg_decoder*)calloc(1, sizeof *d);
     if (!d)
         return NULL;
     vg_init_error(&d->err, max_scans);
     d->cinfo.err = &d->err.pub;
-    d->max_pixels = max_pixels;
+    d->max_decode_bytes = max_decode_bytes > LONG_MAX ? LONG_MAX : max_decode_bytes;
     if (vg_create(d) != 0) {
         free(d);
         return NULL;
@@ -156,10 +167,12 @@ static int vg_after_source(vg_decoder* d)
         snprintf(d->err.message, sizeof d->err.message, "Empty JPEG image");
         return -1;
     }
-    if ((long long)d->cinfo.image_width * (long long)d->cinfo.image_height > d->max_pixels) {
+    if (d->input_bytes >= 0 &&
+        (long long)d->cinfo.image_width * (long long)d->cinfo.image_height >
+            d->input_bytes * (d->cinfo.arith_code ? VG_ARITH_PIXELS_PER_BYTE : VG_HUFFMAN_PIXELS_PER_BYTE)) {
         snprintf(d->err.message, sizeof d->err.message,
-                 "Picture too large (%u x %u pixels, at most %lld megapixels)",
-                 (unsigned)d->cinfo.image_width, (unsigned)d->cinfo.image_height, d->max_pixels / 1000000);
+                 "Picture too large for its data (%u x %u pixels in %lld bytes)", (unsigned)d->cinfo.image_width,
+                 (unsigned)d->cinfo.image_height, d->input_bytes);
         return -1;
     }
     d->have_header = 1;
@@ -171,6 +184,11 @@ int vg_read_header_file(vg_decoder* d, FILE* file)
     if (setjmp(d->err.jump)) {
         jpeg_abort_decompress(&d->cinfo);
         return -1;
+    }
+    {
+        struct stat st;
+        const long at = ftell(file);
+        d->input_bytes = fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && at >= 0 ? (long long)st.st_size - at : -1;
     }
     jpeg_stdio_src(&d->cinfo, file);
     return vg_after_source(d);
@@ -187,6 +205,7 @@ int vg_read_header_mem(vg_decoder* d, const unsigned char* data, size_t size)
         snprintf(d->err.message, sizeof d->err.message, "Empty input file");
         return -1;
     }
+    d->input_bytes = (long long)size;
     jpeg_mem_src(&d->cinfo, data, (unsigned long)size);
     return vg_after_source(d);
 }
@@ -228,6 +247,17 @@ int vg_start(vg_decoder* d, int need_width, int need_height, int* out_width, int
         jpeg_calc_output_dimensions(c);
         if ((int)c->output_width >= need_width && (int)c->output_height >= need_height)
             break;
+    }
+    {
+        /* What the scaled decode stands for: its output at this scale. */
+        const long long bytes = (long long)c->output_width * (long long)c->output_height * c->output_components;
+        if (bytes > d->max_decode_bytes) {
+            snprintf(d->err.message, sizeof d->err.message,
+                     "Picture too large (%u x %u pixels: decoding it at %u x %u needs %lld MB, at most %lld MB)",
+                     (unsigned)c->image_width, (unsigned)c->image_height, (unsigned)c->output_width,
+                     (unsigned)c->output_height, bytes >> 20, d->max_decode_bytes >> 20);
+            return -1;
+        }
     }
     jpeg_start_decompress(c);
     d->rows = (*c->mem->alloc_sarray)((j_common_ptr)c, JPOOL_IMAGE,

@@ -17,15 +17,18 @@ typedef struct vg_decoder vg_decoder;
  * picture. Must not throw or jump. */
 typedef void (*vg_row_fn)(void* ctx, const unsigned char* rgb, int y);
 
-/* NULL when out of memory. max_pixels bounds width x height from the header,
- * max_scans bounds the scans of a progressive picture. */
-vg_decoder* vg_decoder_create(long long max_pixels, int max_scans);
+/* NULL when out of memory. max_decode_bytes bounds the output of the scaled
+ * decode (width x height x components at the chosen scale) and the memory
+ * the library takes for whole-image buffers; max_scans bounds the scans of a
+ * progressive picture. */
+vg_decoder* vg_decoder_create(long long max_decode_bytes, int max_scans);
 void vg_decoder_destroy(vg_decoder* d);
 
 /* The decoder's message after a call returned non-zero. */
 const char* vg_decoder_message(const vg_decoder* d);
 
-/* Read the header from an open file or from memory; 0 on success. */
+/* Read the header from an open file or from memory; 0 on success. A header
+ * that declares far more pixels than the input's bytes can code is refused. */
 int vg_read_header_file(vg_decoder* d, FILE* file);
 int vg_read_header_mem(vg_decoder* d, const unsigned char* data, size_t size);
 
@@ -38,7 +41,8 @@ int vg_height(const vg_decoder* d);
 const unsigned char* vg_exif(const vg_decoder* d, size_t* size);
 
 /* Starts decoding at the smallest of the scales 1/8, 1/4, 1/2, 1/1 whose
- * output still covers need_width x need_height; gives the output size. */
+ * output still covers need_width x need_height; gives the output size.
+ * Refused when that output is larger than max_decode_bytes. */
 int vg_start(vg_decoder* d, int need_width, int need_height, int* out_width, int* out_height);
 
 /* Decodes rows [0, rows) (at most the output height) into fn, then abandons

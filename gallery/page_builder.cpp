@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +46,80 @@ std::string bottomNext(const std::string& next)
 std::string footer()
 {
     return kLink + kMakerAddress + kFont + "Made with the free Vorn Web Thumbnail Creator </font></a></p>";
+}
+
+// The pages declare no character set, and a browser reads a URL's bytes in the
+// page's guessed one: every byte that is not ASCII, a control byte, or one of
+// " # % & ? \ (which end the attribute, start a fragment or query, start an
+// escape or entity, or turn into a slash) goes as %XX. Other ASCII names stay
+// as they are.
+std::string urlName(const std::string& name)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(name.size());
+    for (const char ch : name) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x80 || b < 0x20 || b == 0x7F || std::strchr("\"#%&?\\", ch)) {
+            out += '%';
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// Windows-1252's characters for the bytes 0x80 to 0x9F (0: none); other bytes
+// that are not UTF-8 are taken as Latin-1, as the editor takes such text.
+const char16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+// Length of the valid UTF-8 sequence at text[i] and its code point; 0 when
+// the byte there starts none.
+std::size_t utf8At(const std::string& text, std::size_t i, char32_t& cp)
+{
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    std::size_t n = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 && b0 < 0xE0 ? 2 : 0;
+    if (n == 0 || b0 > 0xF4 || i + n > text.size())
+        return 0;
+    cp = b0 & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto b = static_cast<unsigned char>(text[i + k]);
+        if ((b & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+// Text for the page: characters beyond ASCII as numeric character references,
+// which mean the same whatever character set the browser guesses.
+std::string htmlText(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            out += text[i++];
+            continue;
+        }
+        char32_t cp = 0;
+        std::size_t n = utf8At(text, i, cp);
+        if (n == 0) {
+            cp = b >= 0xA0 ? b : kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : 0xFFFD;
+            n = 1;
+        }
+        out += "&#" + std::to_string(static_cast<unsigned long>(cp)) + ";";
+        i += n;
+    }
+    return out;
 }
 
 // Copies unless the target exists; the copy appears under its name only when
@@ -127,12 +202,12 @@ void PageBuilder::addHead(const GallerySettings& s)
     }
     add("<html>");
     add("<head>");
-    add("<title>" + s.title + "</title>");
+    add("<title>" + htmlText(s.title) + "</title>");
     add("<meta name=\"GENERATOR\" content=\"Vorn Web Thumbnail Creator\">");
     add("</head>");
     add("<body bgcolor=\"" + s.colors[0] + "\" text=\"" + s.colors[1] + "\" link=\"" + s.colors[2] + "\" vlink=\"" +
         s.colors[3] + "\" alink=\"" + s.colors[4] + "\">");
-    add("<h1><div align=\"center\">" + s.title + "</div></h1>");
+    add("<h1><div align=\"center\">" + htmlText(s.title) + "</div></h1>");
 }
 
 void PageBuilder::writePage(const std::string& folder, const std::string& name)
@@ -151,12 +226,13 @@ void PageBuilder::buildPages(const GallerySettings& s, TThumbMaker& thumbs)
     const std::string& B = s.pageName;
     const std::string folder = s.output.empty() ? vorn::rootFolder() : s.output;
     auto N = [&](long long page) { return pageFileName(B, page); };
+    auto L = [&](long long page) { return urlName(N(page)); }; // N(page) in a link
 
     buffer_.clear();
     addHead(s);
     add("<hr>");
     if (T >= R * P + 1)
-        add(topNext(N(1)));
+        add(topNext(L(1)));
     if (onStarted)
         onStarted();
 
@@ -167,7 +243,7 @@ void PageBuilder::buildPages(const GallerySettings& s, TThumbMaker& thumbs)
     for (;;) {
         if (c >= T) {
             if (k >= 1)
-                add(bottomBack(N(k - 1)));
+                add(bottomBack(L(k - 1)));
             add("<hr>");
             add(footer());
             writePage(folder, N(k));
@@ -176,14 +252,14 @@ void PageBuilder::buildPages(const GallerySettings& s, TThumbMaker& thumbs)
         // A page full of nothing (one row of zero pictures) would start
         // empty pages for ever: a page takes at least one picture.
         if (row == R && n == P && c > firstOnPage) {
-            add(k == 0 ? bottomNext(N(1)) : backAndNext(N(k - 1), N(k + 1)) + "</font>");
+            add(k == 0 ? bottomNext(L(1)) : backAndNext(L(k - 1), L(k + 1)) + "</font>");
             add("<hr>");
             add(footer());
             writePage(folder, N(k));
             ++k;
             addHead(s);
             add("<hr>");
-            add(T - c < R * P + 1 ? topBack(N(k - 1)) : backAndNext(N(k - 1), N(k + 1)));
+            add(T - c < R * P + 1 ? topBack(L(k - 1)) : backAndNext(L(k - 1), L(k + 1)));
             row = 1;
             n = 0;
             firstOnPage = c;
@@ -201,7 +277,7 @@ void PageBuilder::buildPages(const GallerySettings& s, TThumbMaker& thumbs)
         add(n == 0 ? "<div align=\"Center\">" : kSpace);
         const std::string& picture = s.pictures[static_cast<std::size_t>(c - 1)];
         const std::string F = vorn::fileNameOf(picture);
-        add("<a href=\"images/" + F + "\"><img src=\"" + "thumbs/" + s.prefix + F + "\"></a>");
+        add("<a href=\"images/" + urlName(F) + "\"><img src=\"" + "thumbs/" + urlName(s.prefix + F) + "\"></a>");
         copyUnlessExists(picture, vorn::joinPath(vorn::joinPath(folder, "images"), F));
         ++n;
     }

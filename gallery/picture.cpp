@@ -176,7 +176,7 @@ void onRow(void* ctx, const unsigned char* rgb, int y)
 
 vg_decoder* newDecoder(const Limits& limits)
 {
-    vg_decoder* d = vg_decoder_create(limits.maxPixels, limits.maxScans);
+    vg_decoder* d = vg_decoder_create(limits.maxDecodeBytes, limits.maxScans);
     if (!d)
         throw std::bad_alloc();
     return d;

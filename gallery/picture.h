@@ -29,8 +29,12 @@ struct Bitmap {
 };
 
 struct Limits {
-    long long maxPixels = 100'000'000; // of a picture, and of a thumbnail
-    int maxScans = 100;                // of a progressive picture
+    // Memory of a picture's decode at the scale drawing needs (its scaled
+    // width x height x components, and the decoder's whole-image buffers):
+    // 200-megapixel photos decode, declared sizes with nothing behind them do not.
+    long long maxDecodeBytes = 1LL << 30;
+    long long maxThumbPixels = 100'000'000; // of a thumbnail
+    int maxScans = 100;                     // of a progressive picture
 };
 
 class Picture {

@@ -228,6 +228,26 @@ TForm1::TForm1(QWidget* parent)
     files1->setDirectory(here);
     FileListBox1->setDirectory(here);
 
+    // Names a screen reader says for the controls without a caption or a
+    // buddy label.
+    const std::pair<QWidget*, const char*> names[] = {
+        {Image1, "pixo"},
+        {Drive1, "Drive of the pictures"},
+        {Dir1, "Folder of the pictures"},
+        {files1, "Pictures"},
+        {Imagepreview1, "Preview"},
+        {DriveComboBox1, "Drive of the output folder"},
+        {DirectoryListBox1, "Output folder"},
+        {output1, "Output folder path"},
+        {DriveComboBox2, "Drive of the template"},
+        {DirectoryListBox2, "Folder of the template"},
+        {FileListBox1, "Template files"},
+        {templatehtm1, "Template file path"},
+        {Gauge1, "Progress"},
+    };
+    for (const auto& [widget, name] : names)
+        widget->setAccessibleName(QString::fromLatin1(name));
+
     connect(Drive1, &DriveComboBox::changed, this, &TForm1::Drive1Change);
     connect(Dir1, &DirectoryListBox::changed, this, &TForm1::Dir1Change);
     connect(files1, &FileListBox::clicked, this, &TForm1::files1Click);

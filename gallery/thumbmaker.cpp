@@ -147,7 +147,7 @@ Thumb makeThumb(const Job& job, std::size_t k)
         throw vorn::Error("Invalid Width");
     if (H < 1)
         throw vorn::Error("Invalid Height");
-    if (static_cast<long long>(W) * H > job.limits.maxPixels)
+    if (static_cast<long long>(W) * H > job.limits.maxThumbPixels)
         throw vorn::Error("Thumbnail too large for " + source + " (" + std::to_string(W) + " x " +
                           std::to_string(H) + " pixels)");
     if (!picture)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 
 namespace vorn {
 
@@ -85,6 +86,20 @@ FileListBox::FileListBox(const QString& mask, QWidget* parent) : QListWidget(par
         if (!quiet_ && row >= 0)
             emit clicked();
     });
+    // A click on the selected entry changes no selection, yet is a click.
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int r = row(item);
+        if (r >= 0 && r == pressedSelected_)
+            emit clicked();
+        pressedSelected_ = -1;
+    });
+}
+
+void FileListBox::mousePressEvent(QMouseEvent* event)
+{
+    const QListWidgetItem* under = itemAt(event->position().toPoint());
+    pressedSelected_ = under && row(under) == currentRow() ? currentRow() : -1;
+    QListWidget::mousePressEvent(event);
 }
 
 void FileListBox::setDirectory(const QString& path)

@@ -46,12 +46,17 @@ public:
     // Selects entry i without raising the click handler.
     void selectQuietly(int i);
 signals:
+    // The user selected an entry, or clicked the one already selected.
     void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     QString dir_;
     QString mask_;
     bool quiet_ = false;
+    int pressedSelected_ = -1; // the selected row, when a press landed on it
 };
 
 // Paths as the file system has them.

@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 namespace vorn {
@@ -11,34 +12,48 @@ namespace {
 
 namespace fs = std::filesystem;
 
-char lower(char c)
+std::string folded(const std::string& name)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    std::string f = name;
+    for (char& c : f)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return f;
 }
 
-bool byName(const std::string& a, const std::string& b)
-{
-    const bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                                   [](char x, char y) { return lower(x) < lower(y); });
-    if (less)
-        return true;
-    const bool greater = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
-                                                      [](char x, char y) { return lower(x) < lower(y); });
-    return !greater && a < b;
-}
+// The order of the system's own file lists and of Qt's file dialogs: by the
+// user's collation (set from the environment when the program starts), case
+// not counted; the C locale compares unsigned bytes, so names that are not
+// ASCII come after the ASCII ones. Ties fall back to the bytes themselves.
+struct ByName {
+    bool operator()(const std::pair<std::string, std::string>& a, const std::pair<std::string, std::string>& b) const
+    {
+        const int c = std::strcoll(a.first.c_str(), b.first.c_str());
+        if (c != 0)
+            return c < 0;
+        return std::lexicographical_compare(a.second.begin(), a.second.end(), b.second.begin(), b.second.end(),
+                                            [](char x, char y) {
+                                                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+                                            });
+    }
+};
 
 template <class Keep>
 std::vector<std::string> list(const std::string& folder, Keep keep)
 {
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, std::string>> keyed; // folded, name
     std::error_code ec;
     fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (!name.empty() && name[0] != '.' && keep(*it, name))
-            names.push_back(name);
+            keyed.emplace_back(folded(name), name);
     }
-    std::sort(names.begin(), names.end(), byName);
+    std::sort(keyed.begin(), keyed.end(), ByName());
+    std::vector<std::string> names;
+    names.reserve(keyed.size());
+    for (auto& k : keyed)
+        names.push_back(std::move(k.second));
     return names;
 }
 

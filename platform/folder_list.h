@@ -6,7 +6,8 @@
 namespace vorn {
 
 // Names of the plain files in folder matching the ';'-separated masks without
-// regard to case, sorted by name without regard to case; hidden files left out.
+// regard to case, sorted by name in the user's collation without regard to
+// case (unsigned bytes in the C locale); hidden files left out.
 // A folder that cannot be read gives an empty list.
 std::vector<std::string> listFiles(const std::string& folder, const std::string& masks);
 

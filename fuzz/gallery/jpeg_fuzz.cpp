@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     try {
         pixo::Limits limits;
-        limits.maxPixels = 4'000'000; // keeps each run short under the sanitizers
+        limits.maxDecodeBytes = 1'000'000; // keeps each run short under the sanitizers
         pixo::Picture picture(data, size, "input", limits);
         if (picture.width() < 1 || picture.height() < 1)
             __builtin_trap();

@@ -1,5 +1,6 @@
 // pixo --build: the same gallery as the wizard's, for scripts.
 #include "gallery/build_command.h"
+#include "gallery/folder_list.h"
 #include "jpeg_fixture.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,25 @@ TEST_F(BuildCommand, FailuresEndWithTheErrorTextAndANonZeroStatus)
         EXPECT_EQ(run(c.args), c.status);
         EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
     }
+}
+
+// The file and folder lists: case not counted, bytes unsigned, so names that
+// are not ASCII come after the ASCII ones (in the C locale of the tests).
+TEST_F(BuildCommand, FolderListsSortWithoutCaseAndByUnsignedBytes)
+{
+    const fs::path d = dir / "order";
+    fs::create_directories(d);
+    const std::vector<std::string> expected = {"A.jpg", "b.JPG", "c.jpg", "cafe.jpg", "caf\xC3\xA9.jpg",
+                                               "Zebra.jpg", "\xC3\x9C" "bersicht.jpg", "\xE6\x97\xA5.jpg"};
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it) {
+        fixture::writeBytes((d / *it).string(), "x");
+        fs::create_directories(d / ("dir-" + *it));
+    }
+    EXPECT_EQ(pixo::listFiles(d.string(), "*.jpg"), expected);
+    std::vector<std::string> folders;
+    for (const std::string& name : expected)
+        folders.push_back("dir-" + name);
+    EXPECT_EQ(pixo::listFolders(d.string()), folders);
 }
 
 } // namespace

@@ -276,4 +276,59 @@ TEST_F(PageBuild, ZoomIsOneByteAndCopiesAreNeverOverwritten)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out" / "images"), fs::directory_iterator()), 2);
 }
 
+// Names go into href and src percent-encoded where a URL would read them
+// otherwise (not ASCII, control bytes, " # % & ? \\), titles with numeric
+// references for what is not ASCII; files keep their own names on disk.
+TEST_F(PageBuild, NamesAndTitlesBeyondPlainAsciiMeanTheSameInEveryBrowser)
+{
+    struct Case {
+        std::string file, url;
+    };
+    const Case cases[] = {
+        {"caf\xC3\xA9.jpg", "caf%C3%A9.jpg"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC" ".jpg", "%E6%97%A5%E6%9C%AC.jpg"},
+        {"#1.jpg", "%231.jpg"},
+        {"100%41.jpg", "100%2541.jpg"},
+        {"a&amp;b.jpg", "a%26amp;b.jpg"},
+        {"why?.jpg", "why%3F.jpg"},
+        {"say \"hi\".jpg", "say %22hi%22.jpg"},
+        {"back\\slash.jpg", "back%5Cslash.jpg"},
+        {"tab\there\x7F.jpg", "tab%09here%7F.jpg"},
+        {"latin\xE9.jpg", "latin%E9.jpg"},
+        {"plain name (1)+[x]=y;z,~'@!$*.jpg", "plain name (1)+[x]=y;z,~'@!$*.jpg"},
+    };
+    pixo::GallerySettings s;
+    for (const Case& c : cases) {
+        const std::string path = (dir / "src" / c.file).string();
+        fixture::writeBytes(path, c.file);
+        s.pictures.push_back(path);
+    }
+    s.output = (dir / "out").string();
+    s.pageName = "\xC3\x9C" "bersicht";
+    s.rows = "1";
+    s.perRow = "6";
+    s.title = "Caf\xC3\xA9 \xE2\x80\x93 \xE6\x97\xA5 \xF0\x9F\x93\xB7 <b>\xE9\x80";
+    pixo::TThumbMaker thumbs;
+    pixo::PageBuilder builder;
+    builder.buildPages(s, thumbs);
+
+    const std::string first = fixture::readBytes((dir / "out" / "\xC3\x9C" "bersicht.htm").string());
+    const std::string second = fixture::readBytes((dir / "out" / "\xC3\x9C" "bersicht1.htm").string());
+    const std::string title = "Caf&#233; &#8211; &#26085; &#128247; <b>&#233;&#8364;";
+    EXPECT_NE(first.find("<title>" + title + "</title>\r\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("<h1><div align=\"center\">" + title + "</div></h1>\r\n"), std::string::npos);
+    EXPECT_NE(first.find(topNext("%C3%9Cbersicht1.htm") + "\r\n"), std::string::npos);
+    EXPECT_NE(second.find(topBack("%C3%9Cbersicht.htm") + "\r\n"), std::string::npos);
+    const std::string pages = first + second;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_NE(pages.find("<a href=\"images/" + c.url + "\"><img src=\"thumbs/tn_" + c.url + "\"></a>\r\n"),
+                  std::string::npos);
+        EXPECT_EQ(fixture::readBytes((dir / "out" / "images" / c.file).string()), c.file);
+    }
+    // Only ASCII in the pages: nothing depends on the character set guessed.
+    for (const char ch : pages)
+        ASSERT_LT(static_cast<unsigned char>(ch), 0x80);
+}
+
 } // namespace

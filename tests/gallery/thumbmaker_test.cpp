@@ -268,6 +268,13 @@ TEST_F(ThumbMaker, HostilePicturesGiveAClearErrorAndKeepEarlierThumbnails)
     huge[sof + 5] = huge[sof + 7] = '\xEA'; // 60000 x 60000
     huge[sof + 6] = huge[sof + 8] = '\x60';
     const std::string good = fixture::makeJpeg(400, 300, [](int x, int y) { return Colour{x % 256, y % 256, 7}; });
+    // The largest sizes a header can declare, with nothing after the header,
+    // and with 100 kB of filler: neither may be decoded at all.
+    const auto sos = huge.find("\xFF\xDA");
+    std::string bomb = huge.substr(0, sos + 2 + static_cast<unsigned char>(huge[sos + 3]));
+    bomb[sof + 5] = bomb[sof + 6] = bomb[sof + 7] = bomb[sof + 8] = '\xFF';
+    std::string padded = bomb + std::string(100000, 'A');
+    padded[sof + 6] = padded[sof + 8] = '\xDC'; // 65500, the decoder's own limit
     struct Case {
         const char* name;
         std::string bytes;
@@ -276,8 +283,10 @@ TEST_F(ThumbMaker, HostilePicturesGiveAClearErrorAndKeepEarlierThumbnails)
     const Case cases[] = {
         {"empty.jpg", "", "Empty input file"},
         {"text.jpg", "<html>not a picture</html>", "Not a JPEG file"},
-        {"truncated.jpg", good.substr(0, good.size() / 2), "Premature end of JPEG file"},
+        {"cut-in-header.jpg", good.substr(0, 300), "JPEG error"},
         {"huge.jpg", huge, "too large"},
+        {"bomb.jpg", bomb, "Maximum supported image dimension is 65500 pixels"},
+        {"padded-bomb.jpg", padded, "too large for its data (65500 x 65500 pixels in 100"},
         {"missing.jpg", "", "Cannot open file"},
     };
     for (int threads : {1, 2}) {
@@ -310,6 +319,78 @@ TEST_F(ThumbMaker, HostilePicturesGiveAClearErrorAndKeepEarlierThumbnails)
                 EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1);
             }
         }
+    }
+}
+
+// A partly downloaded picture: the rows that arrived are drawn, the decoder
+// fills the rest, and the pictures after it still get their thumbnails.
+TEST_F(ThumbMaker, TruncatedPictureGivesWhatDecodesAndTheRunGoesOn)
+{
+    const std::string whole = fixture::makeJpeg(400, 400, [](int, int y) {
+        return y < 200 ? Colour{230, 20, 20} : Colour{20, 20, 230};
+    });
+    const std::string good = fixture::solidJpeg(200, 100, {0, 0, 0});
+    for (int threads : {1, 2}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        fs::remove_all(dir / "out");
+        fs::create_directories(dir / "out");
+        maker.Threads = threads;
+        maker.InFiles = {picture("a.jpg", good), picture("cut.jpg", whole.substr(0, whole.size() / 3)),
+                         picture("b.jpg", good)};
+        maker.ZoomOut = 10;
+        std::vector<int> counts;
+        maker.OnThumbCreated = [&](const std::string&, int count, int, const pixo::TJPEGImage&) {
+            counts.push_back(count);
+        };
+        maker.MakeThumbs();
+        EXPECT_EQ(counts, (std::vector<int>{1, 2, 3}));
+        const fixture::Decoded t = thumb("cut.jpg");
+        ASSERT_EQ(t.error, "");
+        ASSERT_EQ(t.width, 40);
+        ASSERT_EQ(t.height, 40);
+        // A third of the data holds the top rows: red there, no blue anywhere.
+        EXPECT_GT(t.at(20, 3).r, 180);
+        EXPECT_LT(t.at(20, 3).b, 80);
+        EXPECT_LT(t.at(20, 36).b, 150);
+        EXPECT_EQ(thumb("b.jpg").width, 20);
+    }
+}
+
+// 108 megapixels, above any cap on the declared size that would refuse real
+// photos: decoded at 1/8 scale for a thumbnail of 10 percent.
+TEST_F(ThumbMaker, LargePhotosDecodeAtTheScaleTheThumbnailNeeds)
+{
+    maker.InFiles = {picture("big.jpg", fixture::solidJpeg(12000, 9000, {40, 160, 90}, {.quality = 50}))};
+    maker.ZoomOut = 10;
+    maker.MakeThumbs();
+    const fixture::Decoded t = thumb("big.jpg");
+    ASSERT_EQ(t.error, "");
+    EXPECT_EQ(t.width, 1200);
+    EXPECT_EQ(t.height, 900);
+    EXPECT_NEAR(t.at(600, 450).g, 160, 8);
+}
+
+// The cap is on the decode at the scale drawing needs, not on the picture.
+TEST(Picture, DecodeMemoryCapIsOnTheScaledOutput)
+{
+    const std::string bytes = fixture::solidJpeg(800, 800, {10, 200, 10});
+    pixo::Limits limits;
+    limits.maxDecodeBytes = 100 * 100 * 3; // the picture at 1/8, no more
+    {
+        pixo::Picture p(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "p.jpg", limits);
+        pixo::Bitmap small(100, 100, {255, 255, 255});
+        p.draw(small, 0, 0, 100, 100);
+        EXPECT_NEAR(small.at(50, 50).g, 200, 8);
+    }
+    pixo::Picture p(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "p.jpg", limits);
+    pixo::Bitmap larger(101, 100, {255, 255, 255});
+    try {
+        p.draw(larger, 0, 0, 101, 100); // needs 1/4: 200 x 200
+        FAIL() << "no error";
+    } catch (const vorn::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("p.jpg: Picture too large (800 x 800 pixels: decoding it at 200 x 200"),
+                  std::string::npos)
+            << e.what();
     }
 }
 

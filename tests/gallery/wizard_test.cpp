@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QTabBar>
 #include <QTest>
 #include <filesystem>
 #include <unistd.h>
@@ -157,6 +160,98 @@ TEST_F(Wizard, ErrorsGoToTheErrorBox)
     EXPECT_TRUE(dialogs.boxes[0].second.startsWith(QStringLiteral("JPEG error in ") + q(dir / "src" / "b.jpg")))
         << dialogs.boxes[0].second.toStdString();
     EXPECT_EQ(dialogs.boxes[1].second, QStringLiteral("'three' is not a valid integer value"));
+}
+
+// A partly downloaded picture among the others: its thumbnail shows what
+// arrived, the run goes on to "DONE!!!!" and "Build!" comes back.
+TEST_F(Wizard, TruncatedPictureDoesNotStopTheBuild)
+{
+    pixo::TForm1 form;
+    form.show();
+    jpeg("a.jpg", 100, 100);
+    const std::string whole = fixture::solidJpeg(300, 300, {30, 30, 200});
+    fixture::writeBytes((dir / "src" / "b.jpg").string(), whole.substr(0, whole.size() / 2));
+    jpeg("c.jpg", 100, 100);
+    open(form.Dir1, dir, "src");
+    ASSERT_EQ(form.thumb1.InFiles.size(), 3u);
+    open(form.DirectoryListBox1, dir, "out");
+    form.PageControl1->setCurrentIndex(4);
+    QTest::mouseClick(form.dxButton2, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.messagelbl1->text() == QStringLiteral("DONE!!!!"); }, 10000))
+        << form.messagelbl1->text().toStdString();
+    EXPECT_TRUE(form.dxButton2->isVisible());
+    EXPECT_TRUE(dialogs.boxes.empty());
+    for (const auto& [name, width] : {std::pair{"tn_a.jpg", 10}, std::pair{"tn_b.jpg", 30}, std::pair{"tn_c.jpg", 10}})
+        EXPECT_EQ(fixture::decodeJpeg(fixture::readBytes((dir / "out" / "thumbs" / name).string())).width, width)
+            << name;
+}
+
+// A real click on the entry that is already selected acts as selecting it.
+TEST_F(Wizard, ClickingTheSelectedEntryActsAsSelectingIt)
+{
+    pixo::TForm1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    jpeg("a.jpg", 64, 64); // red
+    fixture::writeBytes((dir / "src" / "b.jpg").string(), fixture::solidJpeg(64, 64, {30, 30, 200}));
+    open(form.Dir1, dir, "src");
+    const auto click = [](pixo::FileListBox* list, int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    };
+    const auto previewRed = [&] { return form.Imagepreview1->pixmap().toImage().pixelColor(60, 70).red(); };
+    form.PageControl1->setCurrentIndex(1);
+    click(form.files1, 0);
+    EXPECT_EQ(previewRed(), 200);
+
+    // The build leaves the last picture selected, quietly: the preview still
+    // shows the first. Clicking the selected entry shows it.
+    open(form.DirectoryListBox1, dir, "out");
+    form.PageControl1->setCurrentIndex(4);
+    QTest::mouseClick(form.dxButton2, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.messagelbl1->text() == QStringLiteral("DONE!!!!"); }, 10000));
+    form.PageControl1->setCurrentIndex(1);
+    ASSERT_EQ(form.files1->currentRow(), 1);
+    EXPECT_EQ(previewRed(), 200);
+    click(form.files1, 1);
+    EXPECT_LT(previewRed(), 60);
+
+    // The same template clicked again brings back the path the user typed over.
+    fixture::writeBytes((dir / "src" / "t.htm").string(), "<html>");
+    form.PageControl1->setCurrentIndex(3);
+    QTest::mouseClick(form.Check1, Qt::LeftButton);
+    form.DirectoryListBox2->setDirectory(q(dir / "src"));
+    click(form.FileListBox1, 0);
+    EXPECT_EQ(form.templatehtm1->text(), q(dir / "src" / "t.htm"));
+    form.templatehtm1->clear();
+    QTest::keyClicks(form.templatehtm1, "typed");
+    click(form.FileListBox1, 0);
+    EXPECT_EQ(form.templatehtm1->text(), q(dir / "src" / "t.htm"));
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// Every control as a screen reader finds it: through the accessibility
+// interface, with the name it would say.
+TEST_F(Wizard, EveryControlHasAnAccessibleName)
+{
+    pixo::TForm1 form;
+    form.show();
+    int controls = 0;
+    for (QWidget* w : form.findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                             qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+                             qobject_cast<QProgressBar*>(w) || qobject_cast<QTabBar*>(w) ||
+                             w == form.Image1 || w == form.Imagepreview1;
+        if (!control || qobject_cast<QComboBox*>(w->parentWidget()))
+            continue;
+        ++controls;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->text(QAccessible::Name).trimmed().isEmpty())
+            << w->metaObject()->className() << " at " << w->mapTo(&form, QPoint()).x() << ","
+            << w->mapTo(&form, QPoint()).y();
+    }
+    // Buttons, check box, edits, drive pickers, lists, progress, tabs, pictures.
+    EXPECT_EQ(controls, 30);
 }
 
 } // namespace
