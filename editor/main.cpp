@@ -1,14 +1,18 @@
 // vornpro: the editor.
 #include "editor/form1.h"
 #include "editor/preview.h"
+#include "editor/rootsandbox.h"
 #include "editor/screenshot.h"
 #include "editor/windows.h"
 #include "platform/application.h"
 
 #include <cstdlib>
+#include <iostream>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
+    vorn::disableWebSandboxForRoot(::geteuid(), std::cerr);
     vorn::registerPreviewScheme();
     vorn::Application app(argc, argv, vorn::kApplicationTitle);
     app.setQuitOnLastWindowClosed(false);

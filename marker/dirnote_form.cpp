@@ -1,7 +1,7 @@
 #include "marker/dirnote_form.h"
 
 #include "marker/marker.h"
-#include "platform/paths.h"
+#include "platform/application.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace dirnote {
 
@@ -40,16 +42,19 @@ TForm1::TForm1(QWidget* parent)
 void TForm1::Timer1Timer()
 {
     Timer1->stop();
-    RichEdit1->clear();
-    const QString folder = QString::fromLocal8Bit(vorn::programFolder());
-    RichEdit1->appendPlainText(folder);
     try {
-        vorn::writeMarker(vorn::markerPath(vorn::kThumbMarker), RichEdit1->toPlainText().toLocal8Bit().toStdString());
-    } catch (...) {
+        // The folder stays bytes from the link to the file; the buffer only shows it.
+        const std::string folder = vorn::programFolderFromLink(selfLink);
+        RichEdit1->clear();
+        RichEdit1->appendPlainText(QString::fromLocal8Bit(folder));
+        vorn::writeMarker(vorn::markerPath(vorn::kThumbMarker), folder);
+    } catch (const std::exception& e) {
         // The window has no close button and closes only after a write, so a
-        // failed write ends the program once the error box has been shown.
+        // failed step ends the program, but only once the error box is closed:
+        // asking the application to end first would end the box's own loop too.
+        vorn::Application::showError(QString::fromLocal8Bit(e.what()));
         QCoreApplication::exit(1);
-        throw;
+        return;
     }
     close();
 }

@@ -1,5 +1,9 @@
 #pragma once
+#include "marker/marker.h"
+
 #include <QWidget>
+
+#include <string>
 
 class QLabel;
 class QPlainTextEdit;
@@ -17,6 +21,9 @@ public:
     QLabel* Label1;
     QPlainTextEdit* RichEdit1; // hidden line buffer
     QTimer* Timer1;
+
+    // The link that names this program's file; tests point it elsewhere.
+    std::string selfLink{vorn::kSelfLink};
 
 public slots:
     void Timer1Timer();

@@ -209,17 +209,16 @@ int profileParseInt(std::string_view value)
             else break;
             n = (n * 16 + d) & 0xFFFFFFFFLL;
         }
-        // Hexadecimal values wrap as 32-bit numbers do ("0xFFFFFFFF" is -1).
-        int v = static_cast<int>(static_cast<unsigned int>(n));
-        return negative ? -v : v;
+    } else {
+        for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
+            n = (n * 10 + (value[i] - '0')) & 0xFFFFFFFFLL;
     }
-    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
-        n = n * 10 + (value[i] - '0');
-        if (n > 0xFFFFFFFFLL)
-            n &= 0xFFFFFFFFLL;
-    }
-    const int v = static_cast<int>(static_cast<unsigned int>(n));
-    return negative ? -v : v;
+    // Values wrap as 32-bit numbers do ("0xFFFFFFFF" is -1). The sign is applied
+    // to the unsigned value: negating the int would overflow for "-2147483648".
+    unsigned int u = static_cast<unsigned int>(n);
+    if (negative)
+        u = 0u - u;
+    return static_cast<int>(u);
 }
 
 std::string readProfileString(const std::string& file, std::string_view section, std::string_view key,

@@ -20,7 +20,7 @@ struct ProcessResult {
 
 ProcessResult runDirnote(const fs::path& program, const fs::path& shared)
 {
-    const std::string cmd = "env QT_QPA_PLATFORM=offscreen VORN_UNATTENDED=1 VORN_SHARED='" + shared.string() +
+    const std::string cmd = "env LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen VORN_UNATTENDED=1 VORN_SHARED='" + shared.string() +
                             "' '" + program.string() + "' 2>&1";
     ProcessResult r{-1, {}};
     FILE* p = ::popen(cmd.c_str(), "r");
@@ -60,6 +60,17 @@ TEST_F(Dirnote, RecordsItsFolderAndASecondRunReplacesIt)
     r = runDirnote(copy, dir / "shared");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(vorn::readFile(marker.string()), (dir / "Tools" / "Pixo").string() + "/\r\n");
+}
+
+TEST_F(Dirnote, FolderBytesAreWrittenAsTheyAre)
+{
+    // Latin-1 bytes, as an older system may have left them: no UTF-8 text.
+    const fs::path folder = dir / "Tools" / "Caf\xe9 \xff";
+    fs::create_directories(folder);
+    fs::copy_file(built, folder / "dirnote");
+    const ProcessResult r = runDirnote(folder / "dirnote", dir / "shared");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(vorn::readFile((dir / "shared" / "vornthumb1_0.tcb").string()), folder.string() + "/\r\n");
 }
 
 TEST_F(Dirnote, MissingSharedFolderIsReportedAndEndsNonZero)

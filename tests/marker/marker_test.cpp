@@ -72,4 +72,51 @@ TEST_F(Marker, WriteGivesOneLineWithCrLf)
     EXPECT_EQ(markerPath(kThumbMarker), dir.string() + "/vornthumb1_0.tcb");
 }
 
+TEST_F(Marker, ProgramFolderKeepsTheLinksBytes)
+{
+    const std::string longFolder = "/opt/" + std::string(600, 'x') + "/";
+    const struct {
+        const char* what;
+        std::string target;
+        std::string folder;
+    } cases[] = {
+        {"plain", "/home/u/pixo/dirnote", "/home/u/pixo/"},
+        {"bytes that are no UTF-8", "/home/u/caf\xe9-\xff\xfe/dirnote", "/home/u/caf\xe9-\xff\xfe/"},
+        {"longer than the first buffer", longFolder + "dirnote", longFolder},
+        {"program file since deleted", "/home/u/pixo/dirnote (deleted)", "/home/u/pixo/"},
+    };
+    const fs::path link = dir / "self";
+    for (const auto& c : cases) {
+        fs::remove(link);
+        fs::create_symlink(c.target, link);
+        EXPECT_EQ(programFolderFromLink(link.string()), c.folder) << c.what;
+    }
+}
+
+TEST_F(Marker, ProgramFolderFailsRatherThanGuess)
+{
+    const fs::path link = dir / "self";
+    fs::create_symlink("dirnote", link);
+    const struct {
+        const char* what;
+        std::string link;
+        std::string error;
+    } cases[] = {
+        {"missing link", (dir / "none").string(),
+         "Cannot find the folder of this program: " + (dir / "none").string() +
+             " cannot be read (No such file or directory)"},
+        {"not a link", file, "cannot be read (Invalid argument)"},
+        {"relative target", link.string(), link.string() + " names no absolute path"},
+    };
+    writeFile(file, "x");
+    for (const auto& c : cases) {
+        try {
+            programFolderFromLink(c.link);
+            ADD_FAILURE() << c.what;
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -55,6 +56,8 @@ TEST(Profile, IntegerRules)
     } cases[] = {
         {"42", 42}, {"-7", -7}, {" 12 ", 12}, {"0x1F", 31}, {"0XfF", 255}, {"12ab", 12},
         {"abc", 0}, {"", 0}, {"0x", 0}, {"0xFFFFFFFF", -1},
+        {"-2147483648", INT_MIN}, {"2147483647", INT_MAX}, {"2147483648", INT_MIN},
+        {"-0x80000000", INT_MIN}, {"-4294967296", 0}, {"-4294967295", 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(profileParseInt(c.value), c.expected) << c.value;
