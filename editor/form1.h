@@ -1,12 +1,13 @@
 #pragma once
 // TForm1: the editor's main window. Its members are defined by role:
-//   form1.cpp      actions, menus, bars, the document commands and the other
-//                  handlers that delegate to the document and the pane
-//   colouring.cpp  the colouring pass and its entry points
-//   previewing.cpp the preview delay and the preview pages
-//   startup.cpp    showing and closing the main window
-//   project.cpp    the project folder and where the file list points
-//   tools.cpp      starting the outside programs
+//   form1.cpp        controls, actions, menus, bars and the document commands
+//   editcommands.cpp line display, Goto, word wrap, the Edit and Search commands
+//   colouring.cpp    the colouring pass and its entry points
+//   previewing.cpp   the preview delay, the preview pages, working offline
+//   startup.cpp      showing and closing the main window
+//   project.cpp      the project folder and where the file list points
+//   tools.cpp        starting the outside programs
+//   imagelist.cpp    the icons the editor's windows share
 // The document itself is TDocument (document.h).
 #include "editor/colouring.h"
 #include "editor/document.h"
