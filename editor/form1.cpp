@@ -6,43 +6,24 @@
 #include "editor/preview.h"
 #include "editor/smallwindows.h"
 #include "editor/windows.h"
-#include "platform/application.h"
 #include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/paths.h"
 #include "syntax/converters.h"
-#include "syntax/rtfstyles.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 namespace vorn {
-
-const char* const kNewPageTemplate[6] = {
-    "<html>",
-    "",
-    "<head>",
-    "<title>New Page</title>",
-    "<meta name=\"GENERATOR\" content=\"Vorn Web Editor 3.0 Pro\">",
-    "</head>",
-};
 
 namespace {
 
@@ -55,80 +36,7 @@ const QString kSaveFilter = QStringLiteral(
     "*.Java;*.js|Vb Script (*.vbs)|*.vbs|Pascal Files (*.pas)|*.pas|Text Files (*.txt)|*.txt|XML Files "
     "(*.xml)|*.xml|All Files (*.*)|*.*");
 
-std::string local(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
-QString fromLocal(const std::string& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-// The memory stream of a pass, writing into a buffer whose room outlives it.
-class PassStream final : public TStream {
-public:
-    PassStream(std::string& buffer, std::size_t textSize) : buffer_(buffer)
-    {
-        buffer_.clear();
-        // Converters write two to three times the text. Room that is never
-        // written costs no memory, so ask for plenty rather than grow by
-        // copying; a much larger room left by a longer document is given back.
-        const std::size_t want = textSize * 4 + 4096;
-        if (buffer_.capacity() > 2 * want + (std::size_t{1} << 20))
-            std::string().swap(buffer_);
-        buffer_.reserve(want);
-    }
-    using TStream::Write;
-    void Write(const char* data, std::size_t count) override { buffer_.append(data, count); }
-
-private:
-    std::string& buffer_;
-};
-
-QString applicationTitle()
-{
-    if (auto* app = Application::instance())
-        return app->title();
-    return kApplicationTitle;
-}
-
 } // namespace
-
-QIcon TForm1::ImageList1(const QString& name)
-{
-    // The desktop's icon theme first; Qt's own pixmaps where the theme has none.
-    static const struct {
-        const char* name;
-        QStyle::StandardPixmap fallback;
-    } kIcons[] = {
-        {"document-new", QStyle::SP_FileIcon},
-        {"document-save", QStyle::SP_DialogSaveButton},
-        {"document-open", QStyle::SP_DialogOpenButton},
-        {"document-save-as", QStyle::SP_DriveFDIcon},
-        {"folder", QStyle::SP_DirIcon},
-        {"application-exit", QStyle::SP_DialogCloseButton},
-        {"edit-undo", QStyle::SP_ArrowBack},
-        {"edit-redo", QStyle::SP_ArrowForward},
-        {"edit-copy", QStyle::SP_FileDialogDetailedView},
-        {"edit-cut", QStyle::SP_DialogDiscardButton},
-        {"edit-paste", QStyle::SP_FileDialogContentsView},
-        {"edit-find", QStyle::SP_FileDialogContentsView},
-        {"image-x-generic", QStyle::SP_DesktopIcon},
-        {"applications-graphics", QStyle::SP_ComputerIcon},
-        {"help-contents", QStyle::SP_DialogHelpButton},
-        {"help-about", QStyle::SP_MessageBoxInformation},
-        {"applications-development", QStyle::SP_FileDialogListView},
-        {"document-print-preview", QStyle::SP_FileDialogInfoView},
-        {"view-list-tree", QStyle::SP_DirOpenIcon},
-        {"go-previous", QStyle::SP_ArrowBack},
-        {"go-next", QStyle::SP_ArrowForward},
-    };
-    for (const auto& icon : kIcons)
-        if (name == QLatin1String(icon.name))
-            return QIcon::fromTheme(name, QApplication::style()->standardIcon(icon.fallback));
-    return QIcon::fromTheme(name);
-}
 
 TForm1::TForm1()
 {
@@ -145,6 +53,7 @@ TForm1::TForm1()
     lblsaved = new QLabel(QStringLiteral("1"), this);
     lblsaved->setObjectName(QStringLiteral("lblsaved"));
     lblsaved->hide();
+    document_ = new TDocument(Edit1, lblsaved, this);
     prodir1 = new QLabel(this);
     prodir1->setObjectName(QStringLiteral("prodir1"));
     prodir1->hide();
@@ -173,6 +82,8 @@ TForm1::TForm1()
     statusBar()->addWidget(StatusPanel1);
     statusBar()->addPermanentWidget(StatusEncoding);
     statusBar()->setFixedHeight(19);
+    connect(document_, &TDocument::fileNameChanged, StatusPanel0, &QLabel::setText);
+    connect(document_, &TDocument::encodingChanged, this, &TForm1::showEncoding);
 
     FindDialog1 = new TFindDialog(this);
     connect(FindDialog1, &TFindDialog::findNext, this, &TForm1::FindDialog1Find);
@@ -192,7 +103,7 @@ TForm1::TForm1()
     Edit1->setBytes(text);
     Edit1->setChangeHandler([this] { Edit1Change(); });
     RecolourPane(PassKind::Edit1Change);
-    Timer1->stop();
+    stopPreviewDelay();
     setMarker(QStringLiteral("1"));
     showEncoding();
 }
@@ -383,82 +294,22 @@ void TForm1::createBars()
     connect(synlist->lineEdit(), &QLineEdit::textEdited, this, [this] { synlistChange(); });
 }
 
-void TForm1::shareShortcuts(QWidget* window, const QList<QAction*>& except)
+void TForm1::shareShortcuts(QWidget* window)
 {
+    QList<QKeySequence> own;
+    for (const QAction* a : window->findChildren<QAction*>())
+        if (!a->shortcut().isEmpty())
+            own.append(a->shortcut());
     for (QAction* a : {Action1, Action2, FileOpen1, FileSaveAs1, Action7, FileExit1, EditUndo1, EditRedo1,
                        EditCopy1, EditCut1, EditPaste1, SearchFind1, Action9, mengraphic, Action3, Action4,
                        Action6, Action5, Action8})
-        if (!a->shortcut().isEmpty() && !except.contains(a))
+        if (!a->shortcut().isEmpty() && !own.contains(a->shortcut()))
             window->addAction(a);
-}
-
-void TForm1::setCurrentFileName(const QString& name)
-{
-    currentFileName_ = name;
-    StatusPanel0->setText(name);
-}
-
-QString TForm1::marker() const
-{
-    return lblsaved->text();
-}
-
-void TForm1::setMarker(const QString& value)
-{
-    lblsaved->setText(value);
 }
 
 void TForm1::showEncoding()
 {
-    StatusEncoding->setText(QString::fromLatin1(encodingName(encoding_)));
-}
-
-std::string TForm1::documentBytes() const
-{
-    return fromPane(Edit1->bytes(), encoding_);
-}
-
-void TForm1::writeDocument(const QString& path)
-{
-    writeFile(local(path), documentBytes());
-}
-
-QString TForm1::dialogStartFolder(const QString& project)
-{
-    // With no project open this is the root folder.
-    return project + QLatin1Char('/');
-}
-
-void TForm1::showEvent(QShowEvent* e)
-{
-    QMainWindow::showEvent(e);
-    if (!shown_) {
-        shown_ = true;
-        guarded([this] { FormShow(); });
-    }
-}
-
-void TForm1::closeEvent(QCloseEvent* e)
-{
-    FormClose();
-    e->accept();
-    emit closed();
-}
-
-void TForm1::FormShow()
-{
-    setCurrentFileName(kUntitled);
-    Timer1->stop();
-    windows().Form4->navigateStartPage();
-    writeCaretLine();
-    StatusPanel1->setText(QStringLiteral("Line: ") + lineedit->text() + QStringLiteral(" of ") +
-                          QString::number(Edit1->lineCount()));
-    setMarker(QString());
-}
-
-void TForm1::FormClose()
-{
-    AskToSave();
+    StatusEncoding->setText(QString::fromLatin1(encodingName(document_->encoding())));
 }
 
 void TForm1::AskToSave()
@@ -471,8 +322,7 @@ void TForm1::Action1Execute()
 {
     AskToSave();
     setCurrentFileName(kUntitled);
-    encoding_ = TextEncoding::Utf8;
-    showEncoding();
+    document_->setEncoding(TextEncoding::Utf8);
     Edit1->setBytes({});
     Edit1->runPendingChange();
     for (const char* line : kNewPageTemplate) {
@@ -481,9 +331,9 @@ void TForm1::Action1Execute()
     }
     Edit1->clearHistory();
     Edit1->setFocus();
-    Timer1->stop();
+    stopPreviewDelay();
     windows().Form4->navigateStartPage();
-    StatusPanel0->setText(currentFileName_);
+    StatusPanel0->setText(CurrentFileName());
     setMarker(QStringLiteral("0"));
     PointFileList();
 }
@@ -492,7 +342,7 @@ void TForm1::FileOpen1Execute()
 {
     AskToSave();
     const QString path =
-        Dialogs::instance().openFileName(this, QStringLiteral("Open"), dialogStartFolder(prodir1->text()),
+        Dialogs::instance().openFileName(this, QStringLiteral("Open"), dialogStartFolder(),
                                          toQtFilter(kOpenFilter));
     if (path.isEmpty())
         return;
@@ -501,17 +351,7 @@ void TForm1::FileOpen1Execute()
 
 void TForm1::LoadDocument(const QString& path)
 {
-    {
-        // The file's bytes are let go before the pass: a long document
-        // should not be held three times over.
-        const std::string bytes = readFile(local(path));
-        encoding_ = detectEncoding(bytes);
-        if (encoding_ == TextEncoding::Utf8)
-            Edit1->setBytes(bytes);
-        else
-            Edit1->setBytes(windows1252ToUtf8(bytes));
-    }
-    showEncoding();
+    document_->load(path);
     Edit1->runPendingChange();
     setCurrentFileName(path);
     setMarker(QString());
@@ -524,11 +364,11 @@ void TForm1::LoadDocument(const QString& path)
 
 void TForm1::Action2Execute()
 {
-    if (currentFileName_ == kUntitled) {
+    if (document_->untitled()) {
         FileSaveAs1Execute();
         return;
     }
-    writeDocument(currentFileName_);
+    document_->write(CurrentFileName());
     setMarker(QString());
     PointFileList();
 }
@@ -537,27 +377,14 @@ void TForm1::FileSaveAs1Execute()
 {
     // The dialog asks before it gives back the name of an existing file.
     const QString path =
-        Dialogs::instance().saveFileName(this, QStringLiteral("Save As"), dialogStartFolder(prodir1->text()),
+        Dialogs::instance().saveFileName(this, QStringLiteral("Save As"), dialogStartFolder(),
                                          toQtFilter(kSaveFilter));
     if (path.isEmpty())
         return;
-    writeDocument(path);
+    document_->write(path);
     setCurrentFileName(path);
     setMarker(QString());
     PointFileList();
-}
-
-void TForm1::PointFileList()
-{
-    QString folder;
-    if (!prodir1->text().isEmpty())
-        folder = QString::fromStdString(withTrailingSep(local(prodir1->text())));
-    else if (currentFileName_ != kUntitled)
-        folder = fromLocal(folderOf(local(currentFileName_)));
-    else
-        folder = fromLocal(programFolder());
-    fileListFolder_ = folder;
-    windows().frmmanager->pointFileList(folder);
 }
 
 std::optional<QString> TForm1::SyntaxForFile(const QString& path)
@@ -569,266 +396,6 @@ std::optional<QString> TForm1::SyntaxForFile(const QString& path)
     if (!e)
         return std::nullopt;
     return QString::fromLatin1(e->name.data(), static_cast<qsizetype>(e->name.size()));
-}
-
-void TForm1::writeCaretLine()
-{
-    lineedit->setText(QString::number(Edit1->lineOf(Edit1->selectionEndPos())));
-}
-
-void TForm1::Edit1SelectionChange()
-{
-    writeCaretLine();
-    StatusPanel1->setText(QStringLiteral("Line: ") + lineedit->text() + QStringLiteral(" of ") +
-                          QString::number(Edit1->lineCount()));
-    Edit1->scrollToCaret();
-    Edit1->setFocus();
-}
-
-void TForm1::Edit1Change()
-{
-    RecolourPane(PassKind::Edit1Change);
-}
-
-void TForm1::synlistChange()
-{
-    // The pass gives the pane the focus; a user typing a syntax name keeps
-    // typing into the box, not into the document.
-    const bool typing = synlist->lineEdit()->hasFocus();
-    RecolourPane(PassKind::synlistChange);
-    if (typing)
-        synlist->lineEdit()->setFocus();
-}
-
-void TForm1::RecolourPane(PassKind kind)
-{
-    Edit1->changeHandled();
-    writeCaretLine();
-    Timer1->stop();
-    const long caret = Edit1->selectionStartPos();
-    if (kind == PassKind::Edit1Change)
-        setMarker(QStringLiteral("1"));
-    const std::string syntax = synlist->currentText().toStdString();
-
-    // Text and syntax as in the last pass give the same styles again.
-    if (Edit1->version() != passedVersion_ || syntax != passedSyntax_) {
-        RtfStyles styles;
-        {
-            std::unique_ptr<TRTFSyntax> converter = createConverter(syntax);
-            // The pane's buffer ends in a NUL and does not change during the pass.
-            const std::string_view text = Edit1->bytes();
-            converter->LoadText(text.data());
-            PassStream stream(rtf_, text.size());
-            converter->WriteRtf(stream);
-            converter.reset();
-            styles = readRtfStyles(rtf_, false);
-        }
-        Edit1->applyStyles(styles.styles, styles.colors);
-        passedVersion_ = Edit1->version();
-        passedSyntax_ = syntax;
-    }
-    // The reload of a syntax change is a change of the pane.
-    if (kind == PassKind::synlistChange)
-        Edit1Change();
-
-    Edit1->collapseSelectionAt(caret);
-    Edit1->scrollToCaret();
-    Edit1->setFocus();
-    Edit1SelectionChange();
-    Timer1->start();
-    Check1->setChecked(isHtmlSyntax(syntax));
-    updateFindEnabled();
-}
-
-void TForm1::gotoline1Click()
-{
-    const int n = strToInt(lineedit->text().toStdString());
-    long pos = Edit1->lineStart(n);
-    if (pos < 0)  // no such line: the start or the end of the text
-        pos = n < 0 ? 0 : Edit1->length();
-    Edit1->collapseSelectionAt(pos);
-    Edit1->scrollToCaret();
-    Edit1->setFocus();
-}
-
-void TForm1::CheckBox1Click()
-{
-    windows().Form4->setOffline(CheckBox1->isChecked());
-}
-
-void TForm1::CheckBox2Click()
-{
-    Edit1->setWrapMode(CheckBox2->isChecked() ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
-    Timer1->stop();
-}
-
-QWidget* TForm1::focusedEdit() const
-{
-    // With the editor inactive, the control that had the focus last.
-    QWidget* w = QApplication::focusWidget();
-    if (!w)
-        w = focusWidget();
-    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QsciScintilla*>(w))
-        return w;
-    return nullptr;
-}
-
-void TForm1::updateFindEnabled()
-{
-    // Enabled while the focused control is an edit holding text; with no
-    // focus in the editor at all, the pane counts.
-    QWidget* w = focusedEdit();
-    bool enabled;
-    if (auto* line = qobject_cast<QLineEdit*>(w))
-        enabled = !line->text().isEmpty();
-    else if (w)
-        enabled = Edit1->length() > 0;
-    else
-        enabled = QApplication::focusWidget() == nullptr && Edit1->length() > 0;
-    SearchFind1->setEnabled(enabled);
-}
-
-void TForm1::SearchFind1Execute()
-{
-    FindDialog1->show();
-    FindDialog1->raise();
-    FindDialog1->activateWindow();
-}
-
-void TForm1::FindDialog1Find()
-{
-    const QByteArray what = FindDialog1->findText().toUtf8();
-    int flags = 0;
-    if (FindDialog1->matchCase())
-        flags |= QsciScintillaBase::SCFIND_MATCHCASE;
-    if (FindDialog1->wholeWord())
-        flags |= QsciScintillaBase::SCFIND_WHOLEWORD;
-    Edit1->SendScintilla(QsciScintillaBase::SCI_SETSEARCHFLAGS, static_cast<unsigned long>(flags));
-    long start, end;
-    if (FindDialog1->down()) {
-        start = Edit1->selectionEndPos();
-        end = Edit1->length();
-    } else {
-        start = Edit1->selectionStartPos();
-        end = 0;
-    }
-    Edit1->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, static_cast<unsigned long>(start));
-    Edit1->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, static_cast<unsigned long>(end));
-    const long hit = what.isEmpty() ? -1
-                                    : Edit1->SendScintilla(QsciScintillaBase::SCI_SEARCHINTARGET,
-                                                           static_cast<uintptr_t>(what.size()), what.constData());
-    if (hit < 0) {
-        Dialogs::instance().message(FindDialog1, QMessageBox::Information, applicationTitle(),
-                                    QStringLiteral("Text not found: \"%1\"").arg(FindDialog1->findText()));
-        return;
-    }
-    const long hitEnd = Edit1->SendScintilla(QsciScintillaBase::SCI_GETTARGETEND);
-    Edit1->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(hit), hitEnd);
-    Edit1->scrollToCaret();
-}
-
-void TForm1::EditCopy1Execute()
-{
-    QWidget* w = focusedEdit();
-    if (auto* line = qobject_cast<QLineEdit*>(w))
-        line->copy();
-    else if (w)
-        Edit1->copy();
-}
-
-void TForm1::EditCut1Execute()
-{
-    QWidget* w = focusedEdit();
-    if (auto* line = qobject_cast<QLineEdit*>(w)) {
-        line->cut();
-    } else if (w) {
-        Edit1->cut();
-        Edit1->runPendingChange();
-    }
-}
-
-void TForm1::EditPaste1Execute()
-{
-    QWidget* w = focusedEdit();
-    if (auto* line = qobject_cast<QLineEdit*>(w)) {
-        line->paste();
-    } else if (w) {
-        Edit1->paste();
-        Edit1->runPendingChange();
-    }
-}
-
-void TForm1::EditUndo1Execute()
-{
-    Edit1->undo();
-    Edit1->runPendingChange();
-}
-
-void TForm1::EditRedo1Execute()
-{
-    Edit1->redo();
-    Edit1->runPendingChange();
-}
-
-QString TForm1::startPagePath()
-{
-    return fromLocal(programFolder()) + QStringLiteral("data/vorn.kpv");
-}
-
-QString TForm1::automaticPreviewTarget() const
-{
-    if (StatusPanel0->text() == kUntitled)
-        return fromLocal(joinPath(tempFolder(), "temp.kpv"));
-    return fromLocal(folderOf(local(StatusPanel0->text()))) + QStringLiteral("temp.kpv");
-}
-
-QString TForm1::updatePreviewTarget() const
-{
-    if (StatusPanel0->text() == kUntitled)
-        return fromLocal(joinPath(sharedFolder(), "temp.kpv"));
-    return fromLocal(folderOf(local(StatusPanel0->text()))) + QStringLiteral("temp.kpv");
-}
-
-void TForm1::Timer1Timer()
-{
-    Timer1->stop();
-    if (!Check1->isChecked())
-        return;
-    WritePreviewPage(automaticPreviewTarget());
-}
-
-void TForm1::dxButton2Click()
-{
-    Timer1->stop();
-    WritePreviewPage(updatePreviewTarget());
-}
-
-void TForm1::WritePreviewPage(const QString& target)
-{
-    std::string bytes;
-    try {
-        bytes = documentBytes();
-    } catch (const Error&) {
-        // A character the document's code page cannot hold is reported when
-        // saving; the preview shows the text as the pane has it.
-        bytes = Edit1->text8();
-    }
-    writeFile(local(target), bytes);
-    windows().Form4->navigatePage(target);
-}
-
-void TForm1::Action9Execute()
-{
-    const QString program = pixopath1->text() + QString::fromStdString(programFileName("pixo"));
-    if (!QProcess::startDetached(program, {}))
-        vorn::raise(kCannotOpenFile, local(program));
-}
-
-void TForm1::mengraphicExecute()
-{
-    const QString program = graphicdir->text() + QString::fromStdString(programFileName("vovodav"));
-    if (!QProcess::startDetached(program, {}))
-        vorn::raise(kCannotOpenFile, local(program));
 }
 
 } // namespace vorn

@@ -1,9 +1,18 @@
 #pragma once
-// TForm1: the editor's main window and its document.
-#include "editor/encoding.h"
+// TForm1: the editor's main window. Its members are defined by role:
+//   form1.cpp        controls, actions, menus, bars and the document commands
+//   editcommands.cpp line display, Goto, word wrap, the Edit and Search commands
+//   colouring.cpp    the colouring pass and its entry points
+//   previewing.cpp   the preview delay, the preview pages, working offline
+//   startup.cpp      showing and closing the main window
+//   project.cpp      the project folder and where the file list points
+//   tools.cpp        starting the outside programs
+//   imagelist.cpp    the icons the editor's windows share
+// The document itself is TDocument (document.h).
+#include "editor/colouring.h"
+#include "editor/document.h"
 
 #include <QMainWindow>
-#include <QList>
 #include <QIcon>
 #include <QString>
 
@@ -25,8 +34,6 @@ namespace vorn {
 class TEditPane;
 class TFindDialog;
 
-// The untitled name of a document without a file.
-inline const QString kUntitled = QStringLiteral("new.htm");
 // The application title (general error box, task bar).
 inline const QString kApplicationTitle = QStringLiteral("Vorn Web Editor Pro");
 
@@ -81,15 +88,13 @@ public:
     // The shared image list of the editor's windows, by name.
     static QIcon ImageList1(const QString& name);
 
-    // The document.
-    QString CurrentFileName() const { return currentFileName_; }
-    void setCurrentFileName(const QString& name);  // copied to status panel 0
-    TextEncoding encoding() const { return encoding_; }
-    // The pane's text in the document's own bytes; raises vorn::Error for a
-    // character the document's encoding cannot hold.
-    std::string documentBytes() const;
-    QString marker() const;
-    void setMarker(const QString& value);
+    // The document, and the names the other windows use for it.
+    TDocument* document() const { return document_; }
+    QString CurrentFileName() const { return document_->fileName(); }
+    void setCurrentFileName(const QString& name) { document_->setFileName(name); }  // copied to status panel 0
+    std::string documentBytes() const { return document_->bytes(); }
+    QString marker() const { return document_->marker(); }
+    void setMarker(const QString& value) { document_->setMarker(value); }
 
     // Operations for the other windows.
     void AskToSave();
@@ -98,10 +103,16 @@ public:
     static std::optional<QString> SyntaxForFile(const QString& path);
     // The folder PointFileList chose last (with its trailing separator).
     QString fileListFolder() const { return fileListFolder_; }
+    // The open project's folder (prodir1), empty while none is open.
+    QString projectFolder() const;
+    // Drops a pending automatic preview.
+    void stopPreviewDelay();
+    // Sets "Working offline" and the preview's switch together.
+    void setWorkingOffline(bool offline);
 
     // Lets the main window's short-cuts work in another non-modal window,
-    // except the commands that window has on the same keys.
-    void shareShortcuts(QWidget* window, const QList<QAction*>& except = {});
+    // except those on keys the window has commands of its own for.
+    void shareShortcuts(QWidget* window);
 
     // Handlers.
     void FormShow();
@@ -127,6 +138,8 @@ public:
     void dxButton2Click();
     void Action9Execute();
     void mengraphicExecute();
+    // Starts the program file at path, in its own process.
+    void FileRun1Execute(const QString& program);
 
     // One colouring pass (Edit1Change and synlistChange run it).
     enum class PassKind { Edit1Change, synlistChange };
@@ -153,24 +166,14 @@ private:
     void createBars();
     void writeCaretLine();
     void updateFindEnabled();
-    void writeDocument(const QString& path);
     void showEncoding();
     QWidget* focusedEdit() const;
-    static QString dialogStartFolder(const QString& project);
+    QString dialogStartFolder() const;
 
-    QString currentFileName_ = kUntitled;
+    TDocument* document_ = nullptr;
+    TPaneColourer colourer_;
     QString fileListFolder_;
-    TextEncoding encoding_ = TextEncoding::Utf8;
     bool shown_ = false;
-    // The colours of the last pass, for a pass over unchanged text and syntax.
-    unsigned long passedVersion_ = ~0UL;
-    std::string passedSyntax_;
-    // The RTF of a pass; its room is kept, so a pass over a long document
-    // does not grow a fresh buffer by doubling each time.
-    std::string rtf_;
 };
-
-// The new-page template, as the pane holds it.
-extern const char* const kNewPageTemplate[6];
 
 } // namespace vorn

@@ -1,7 +1,7 @@
 #pragma once
-// Windows of the projects, code generator, manager and quick code parts. Each
-// exists for the whole run with its caption; their contents come with those
-// parts.
+// The projects, code generator, manager and quick code windows. Each exists
+// for the whole run with its name and caption and holds no controls; the
+// manager records the folder its file list is pointed at.
 #include <QDialog>
 #include <QMainWindow>
 #include <QString>

@@ -111,6 +111,35 @@ void TEditPane::scrollToCaret()
     SendScintilla(SCI_SCROLLCARET);
 }
 
+bool TEditPane::findText(std::string_view what, bool matchCase, bool wholeWord, bool down)
+{
+    if (what.empty())
+        return false;
+    int flags = 0;
+    if (matchCase)
+        flags |= SCFIND_MATCHCASE;
+    if (wholeWord)
+        flags |= SCFIND_WHOLEWORD;
+    SendScintilla(SCI_SETSEARCHFLAGS, static_cast<unsigned long>(flags));
+    long start, end;
+    if (down) {
+        start = selectionEndPos();
+        end = length();
+    } else {
+        start = selectionStartPos();
+        end = 0;
+    }
+    SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(start));
+    SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(end));
+    const long hit = SendScintilla(SCI_SEARCHINTARGET, static_cast<uintptr_t>(what.size()), what.data());
+    if (hit < 0)
+        return false;
+    const long hitEnd = SendScintilla(SCI_GETTARGETEND);
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(hit), hitEnd);
+    scrollToCaret();
+    return true;
+}
+
 void TEditPane::modified(int position, int type, const char*, int length)
 {
     const auto pos = static_cast<std::size_t>(position);

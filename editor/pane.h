@@ -42,19 +42,21 @@ public:
     long lineStart(long line) const;
     void scrollToCaret();
 
+    // Searches for what from the selection onward, down to the end or up to
+    // the start; a hit becomes the selection and is scrolled into view.
+    // Returns whether there was one (never for an empty what).
+    bool findText(std::string_view what, bool matchCase, bool wholeWord, bool down);
+
     // Styles: one per text byte (shorter is padded with style 0). Returns the
     // number of bytes sent to the pane.
     long applyStyles(const std::string& styles, const std::vector<TColor>& colors);
     // How many bytes the last applyStyles sent to the pane.
     long lastStyledCount() const { return lastStyled_; }
-    // What the pane shows now, 0xFF where it holds unstyled text.
-    const std::string& appliedStyles() const { return applied_; }
 
     // Runs after an event of the pane's own (a key, a paste by mouse) has
     // changed its text, and, for changes made by program code, from the
     // event loop unless the program ran it first.
     void setChangeHandler(std::function<void()> handler) { onChange_ = std::move(handler); }
-    bool changePending() const { return pending_; }
     // A pass has seen every change so far.
     void changeHandled() { pending_ = false; }
     // Counts the changes of the text.

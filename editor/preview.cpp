@@ -172,7 +172,7 @@ void TForm4::navigatePage(const QString& path)
 
 void TForm4::navigateStartPage()
 {
-    windows().Form1->Timer1->stop();
+    windows().Form1->stopPreviewDelay();
     navigatePage(TForm1::startPagePath());
 }
 

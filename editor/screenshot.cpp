@@ -5,7 +5,6 @@
 #include "editor/windows.h"
 #include "platform/application.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
@@ -22,8 +21,7 @@ void takeScreenshots(EditorWindows& windows, const QString& dir, const QString& 
     TForm4* preview = windows.Form4;
     QTimer::singleShot(0, main, [=] {
         guarded([&] {
-            main->CheckBox1->setChecked(true);  // no network for a picture
-            main->CheckBox1Click();
+            main->setWorkingOffline(true);  // no network for a picture
             if (!page.isEmpty())
                 main->LoadDocument(page);
             preview->show();

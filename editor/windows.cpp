@@ -45,8 +45,7 @@ EditorWindows::EditorWindows() : owned_(std::make_unique<Owned>())
 
     // The main window's short-cuts in the other non-modal windows; the preview
     // keeps F1 and F10 for its own commands.
-    Form1->shareShortcuts(Form4, {Form1->Action5, Form1->Action6});
-    for (QWidget* w : std::initializer_list<QWidget*>{Form5, frmprojects, frmmanager, frmhelp1})
+    for (QWidget* w : std::initializer_list<QWidget*>{Form4, Form5, frmprojects, frmmanager, frmhelp1})
         Form1->shareShortcuts(w);
 }
 

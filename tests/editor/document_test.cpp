@@ -419,3 +419,29 @@ TEST_F(EditorTest, ProjectFolderLeadsTheDialogsAndTheFileList)
     form->PointFileList();
     EXPECT_EQ(editor->frmmanager->fileListFolder(), tmp.path() + QLatin1Char('/'));
 }
+
+TEST_F(EditorTest, OtherWindowsReachTheDocumentThroughItsOperations)
+{
+    // A window that marks the document through lblsaved gets the prompt.
+    form->setMarker(QString());
+    form->lblsaved->setText(QStringLiteral("1"));
+    bool asked = false;
+    answerPrompt(editor->frmnotsaved, false, &asked);
+    form->AskToSave();
+    EXPECT_TRUE(asked);
+
+    // The preview's start page drops a pending automatic preview.
+    pane->setFocus();
+    QTest::keyClicks(pane, "x");
+    ASSERT_TRUE(form->Timer1->isActive());
+    editor->Form4->navigateStartPage();
+    EXPECT_FALSE(form->Timer1->isActive());
+
+    // "Working offline" and the browser's switch go together.
+    form->setWorkingOffline(false);
+    EXPECT_FALSE(form->CheckBox1->isChecked());
+    EXPECT_FALSE(editor->Form4->offline());
+    form->setWorkingOffline(true);
+    EXPECT_TRUE(form->CheckBox1->isChecked());
+    EXPECT_TRUE(editor->Form4->offline());
+}

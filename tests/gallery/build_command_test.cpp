@@ -1,6 +1,6 @@
 // pixo --build: the same gallery as the wizard's, for scripts.
 #include "gallery/build_command.h"
-#include "gallery/folder_list.h"
+#include "platform/folder_list.h"
 #include "jpeg_fixture.h"
 
 #include <gtest/gtest.h>
@@ -88,11 +88,11 @@ TEST_F(BuildCommand, FolderListsSortWithoutCaseAndByUnsignedBytes)
         fixture::writeBytes((d / *it).string(), "x");
         fs::create_directories(d / ("dir-" + *it));
     }
-    EXPECT_EQ(pixo::listFiles(d.string(), "*.jpg"), expected);
+    EXPECT_EQ(vorn::listFiles(d.string(), "*.jpg"), expected);
     std::vector<std::string> folders;
     for (const std::string& name : expected)
         folders.push_back("dir-" + name);
-    EXPECT_EQ(pixo::listFolders(d.string()), folders);
+    EXPECT_EQ(vorn::listFolders(d.string()), folders);
 }
 
 } // namespace

@@ -1,0 +1,67 @@
+#pragma once
+// TDocument: the main window's document. The text lives in the editing pane;
+// this holds what belongs to it beside the text (its file name, the encoding
+// of its file, the modified marker) and moves its bytes between the pane and
+// the disk.
+#include "editor/encoding.h"
+
+#include <QObject>
+#include <QString>
+
+#include <string>
+
+class QLabel;
+
+namespace vorn {
+
+class TEditPane;
+
+// The untitled name of a document without a file.
+inline const QString kUntitled = QStringLiteral("new.htm");
+
+// The new-page template, as the pane holds it.
+extern const char* const kNewPageTemplate[6];
+
+class TDocument : public QObject {
+    Q_OBJECT
+public:
+    // The marker is the caption of markerLabel, which other windows may read
+    // and write directly.
+    TDocument(TEditPane* pane, QLabel* markerLabel, QObject* parent);
+
+    QString fileName() const { return fileName_; }
+    void setFileName(const QString& name);
+    bool untitled() const { return fileName_ == kUntitled; }
+
+    TextEncoding encoding() const { return encoding_; }
+    void setEncoding(TextEncoding encoding);
+
+    // "1": edited since it was last loaded, created or saved.
+    QString marker() const;
+    void setMarker(const QString& value);
+
+    // The pane's text in the document's own bytes; raises vorn::Error for a
+    // character the document's encoding cannot hold.
+    std::string bytes() const;
+    // The same for a preview page, which shows such a character as the pane
+    // holds it instead.
+    std::string previewBytes() const;
+    // Writes bytes() to path (created or replaced); the name stays as it is.
+    void write(const QString& path) const;
+    // Puts the bytes of the file at path into the pane, decoded by their
+    // encoding, and takes that encoding. Raises vorn::Error, changing nothing,
+    // when the file cannot be read. The change of the pane is left pending.
+    void load(const QString& path);
+
+signals:
+    void fileNameChanged(const QString& name);
+    void encodingChanged(TextEncoding encoding);
+
+private:
+    TEditPane* pane_;
+    QLabel* markerLabel_;
+    QString fileName_ = kUntitled;
+    TextEncoding encoding_ = TextEncoding::Utf8;
+};
+
+} // namespace vorn

@@ -1,0 +1,72 @@
+// The main window's side of the live preview: the delay after the last pass,
+// the "Update preview" button, and the pages they write.
+#include "editor/form1.h"
+#include "editor/localpath.h"
+#include "editor/preview.h"
+#include "editor/windows.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTimer>
+
+namespace vorn {
+
+void TForm1::stopPreviewDelay()
+{
+    Timer1->stop();
+}
+
+void TForm1::setWorkingOffline(bool offline)
+{
+    CheckBox1->setChecked(offline);
+    CheckBox1Click();
+}
+
+void TForm1::CheckBox1Click()
+{
+    windows().Form4->setOffline(CheckBox1->isChecked());
+}
+
+QString TForm1::startPagePath()
+{
+    return fromLocalPath(programFolder()) + QStringLiteral("data/vorn.kpv");
+}
+
+// Both targets follow the name status panel 0 shows.
+QString TForm1::automaticPreviewTarget() const
+{
+    if (StatusPanel0->text() == kUntitled)
+        return fromLocalPath(joinPath(tempFolder(), "temp.kpv"));
+    return fromLocalPath(folderOf(localPath(StatusPanel0->text()))) + QStringLiteral("temp.kpv");
+}
+
+QString TForm1::updatePreviewTarget() const
+{
+    if (StatusPanel0->text() == kUntitled)
+        return fromLocalPath(joinPath(sharedFolder(), "temp.kpv"));
+    return fromLocalPath(folderOf(localPath(StatusPanel0->text()))) + QStringLiteral("temp.kpv");
+}
+
+void TForm1::Timer1Timer()
+{
+    stopPreviewDelay();
+    if (!Check1->isChecked())
+        return;
+    WritePreviewPage(automaticPreviewTarget());
+}
+
+void TForm1::dxButton2Click()
+{
+    stopPreviewDelay();
+    WritePreviewPage(updatePreviewTarget());
+}
+
+void TForm1::WritePreviewPage(const QString& target)
+{
+    writeFile(localPath(target), document_->previewBytes());
+    windows().Form4->navigatePage(target);
+}
+
+} // namespace vorn

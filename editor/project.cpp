@@ -1,0 +1,38 @@
+// The open project as the main window holds it, and where the manager's file
+// list points.
+#include "editor/form1.h"
+#include "editor/laterwindows.h"
+#include "editor/localpath.h"
+#include "editor/windows.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+#include <QLabel>
+
+namespace vorn {
+
+QString TForm1::projectFolder() const
+{
+    return prodir1->text();
+}
+
+QString TForm1::dialogStartFolder() const
+{
+    // With no project open this is the root folder.
+    return projectFolder() + QLatin1Char('/');
+}
+
+void TForm1::PointFileList()
+{
+    QString folder;
+    if (!projectFolder().isEmpty())
+        folder = QString::fromStdString(withTrailingSep(localPath(projectFolder())));
+    else if (!document_->untitled())
+        folder = fromLocalPath(folderOf(localPath(CurrentFileName())));
+    else
+        folder = fromLocalPath(programFolder());
+    fileListFolder_ = folder;
+    windows().frmmanager->pointFileList(folder);
+}
+
+} // namespace vorn
