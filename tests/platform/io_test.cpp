@@ -2,9 +2,10 @@
 #include "platform/files.h"
 #include "platform/io.h"
 
+#include "tests/platform/kill_while_writing.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -65,21 +66,6 @@ protected:
 INSTANTIATE_TEST_SUITE_P(, AtomicWrites, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Unnamed" : "Named"; });
 
-// A file of the child's open in dir with some bytes written: a write under way.
-bool writingInto(pid_t child, const fs::path& dir)
-{
-    const std::string fds = "/proc/" + std::to_string(child) + "/fd";
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(fds, ec)) {
-        const std::string target = fs::read_symlink(e.path(), ec).string();
-        struct stat st {};
-        if (!ec && target.rfind(dir.string() + "/", 0) == 0 && ::stat(e.path().c_str(), &st) == 0 &&
-            S_ISREG(st.st_mode) && st.st_size > 0)
-            return true;
-    }
-    return false;
-}
-
 // A save killed in the middle of a large write: the target is whole, old or
 // new, and no temporary stays behind once the folder is next written to (at
 // once where the temporary had no name).
@@ -90,20 +76,7 @@ TEST_P(AtomicWrites, SaveKilledPartWayLeavesNoTemporary)
     const std::string big(64 << 20, 'n');
     writeFile(target, old);
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        for (;;)
-            writeFile(target, big);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool caught = false;
-    while (!(caught = writingInto(child, dir)) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(caught) << "the child never wrote";
+    ASSERT_TRUE(vorntest::killWhileWriting(dir, [&] { writeFile(target, big); })) << "the child never wrote";
 
     const std::string now = readFile(target);
     EXPECT_TRUE(now == old || now == big) << "torn: " << now.size() << " bytes";

@@ -5,15 +5,12 @@
 #include "updater/extract.h"
 #include "zip_writer.h"
 
+#include "tests/platform/kill_while_writing.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <set>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -51,37 +48,11 @@ protected:
 INSTANTIATE_TEST_SUITE_P(, Staging, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Unnamed" : "Named"; });
 
-// A file of the child's open in dir with some bytes written.
-bool writingInto(pid_t child, const fs::path& dir)
-{
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(child) + "/fd", ec)) {
-        const std::string target = fs::read_symlink(e.path(), ec).string();
-        struct stat st {};
-        if (!ec && target.rfind(dir.string() + "/", 0) == 0 && ::stat(e.path().c_str(), &st) == 0 &&
-            S_ISREG(st.st_mode) && st.st_size > 0)
-            return true;
-    }
-    return false;
-}
-
 TEST_P(Staging, UpdateKilledWhileInflatingLeavesTheOldProgramAndNoCopy)
 {
     const std::string editor(16 << 20, 'e');
     const std::string zip = ziptest::zip({{.name = "vornpro", .data = editor, .method = 0}}, 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        for (;;)
-            extract(zip);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool caught = false;
-    while (!(caught = writingInto(child, install)) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    ::kill(child, SIGKILL);
-    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-    ASSERT_TRUE(caught) << "the child never wrote";
+    ASSERT_TRUE(vorntest::killWhileWriting(install, [&] { extract(zip); })) << "the child never wrote";
 
     const std::string now = vorn::readFile((install / "vornpro").string());
     EXPECT_TRUE(now == "old editor" || now == editor) << "torn: " << now.size() << " bytes";
