@@ -4,7 +4,6 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -123,37 +122,21 @@ std::string htmlText(const std::string& text)
 }
 
 // Copies unless the target exists; the copy appears under its name only when
-// complete. Failures are not reported: the page links to the name anyway.
+// complete, and never replaces a file that appeared meanwhile. Failures are
+// not reported: the page links to the name anyway.
 void copyUnlessExists(const std::string& from, const std::string& to)
 {
     if (::access(to.c_str(), F_OK) == 0)
         return;
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    const vorn::UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.valid())
         return;
-    std::string tmp = vorn::folderOf(to) + "." + vorn::fileNameOf(to) + ".XXXXXX";
-    const int out = ::mkostemp(tmp.data(), O_CLOEXEC);
-    bool ok = out >= 0;
-    char buf[1 << 16];
-    while (ok) {
-        const ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        ok = vorn::writeAll(out, std::string_view(buf, static_cast<std::size_t>(n)));
-    }
-    ::close(in);
-    if (out < 0)
+    vorn::AtomicFile out;
+    if (!out.create(vorn::folderOf(to), "." + vorn::fileNameOf(to) + "."))
         return;
-    ok = ok && ::fchmod(out, static_cast<mode_t>(vorn::newFileMode())) == 0 && ::fsync(out) == 0;
-    ok = ::close(out) == 0 && ok;
-    // link() never replaces: a file that appeared meanwhile stays as it is.
-    if (ok && ::link(tmp.c_str(), to.c_str()) != 0 && errno != EEXIST && ::access(to.c_str(), F_OK) != 0)
-        ::rename(tmp.c_str(), to.c_str()); // file systems without hard links
-    ::unlink(tmp.c_str());
+    if (vorn::readChunks(in.get(), [&](std::string_view piece) { return out.write(piece); }) &&
+        out.finish(static_cast<mode_t>(vorn::newFileMode())))
+        out.commitUnlessExists(vorn::fileNameOf(to));
 }
 
 // The template's lines; each gets CR LF when the page is written.

@@ -3,6 +3,7 @@
 #include "gallery/exif.h"
 #include "gallery/jpeg_io.h"
 #include "platform/errors.h"
+#include "platform/io.h"
 
 #include <algorithm>
 #include <cmath>
@@ -267,24 +268,20 @@ void Picture::draw(Bitmap& target, int x, int y, int w, int h)
 
 namespace {
 
-struct OpenFile {
-    std::FILE* f;
-    explicit OpenFile(const std::string& path) : f(std::fopen(path.c_str(), "rbe"))
-    {
-        if (!f)
-            vorn::raise(vorn::kCannotOpenFile, path);
-    }
-    ~OpenFile() { std::fclose(f); }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-};
+vorn::UniqueFile openFile(const std::string& path)
+{
+    vorn::UniqueFile f(std::fopen(path.c_str(), "rbe"));
+    if (!f)
+        vorn::raise(vorn::kCannotOpenFile, path);
+    return f;
+}
 
 } // namespace
 
 Bitmap drawStretched(const std::string& path, int w, int h)
 {
-    OpenFile file(path);
-    Picture picture(file.f, path);
+    const vorn::UniqueFile file = openFile(path);
+    Picture picture(file.get(), path);
     Bitmap bitmap(w, h, Rgb{255, 255, 255});
     picture.draw(bitmap, 0, 0, w, h);
     return bitmap;
@@ -292,8 +289,8 @@ Bitmap drawStretched(const std::string& path, int w, int h)
 
 void checkPicture(const std::string& path)
 {
-    OpenFile file(path);
-    Picture picture(file.f, path);
+    const vorn::UniqueFile file = openFile(path);
+    Picture picture(file.get(), path);
 }
 
 std::vector<std::uint8_t> encodeJpeg(const Bitmap& bitmap, int quality, const std::string& name)

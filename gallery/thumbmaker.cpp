@@ -5,17 +5,14 @@
 #include "platform/paths.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <exception>
-#include <fcntl.h>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace pixo {
 
@@ -41,76 +38,31 @@ std::string outputPath(const std::string& dir, const std::string& prefix, const 
     return folder + prefix + vorn::fileNameOf(picture);
 }
 
-struct File {
-    std::FILE* f = nullptr;
-    ~File()
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-
 // The new thumbnail, written beside its final name and renamed over it only
 // once it is complete; removed if it never gets that far.
 class TempFile {
 public:
-    TempFile() = default;
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    TempFile(TempFile&& o) noexcept : path_(std::move(o.path_)), fd_(o.fd_) { o.path_.clear(), o.fd_ = -1; }
-    TempFile& operator=(TempFile&& o) noexcept
-    {
-        if (this != &o) {
-            discard();
-            path_ = std::move(o.path_);
-            fd_ = o.fd_;
-            o.path_.clear();
-            o.fd_ = -1;
-        }
-        return *this;
-    }
-    ~TempFile() { discard(); }
-
     void create(const std::string& target)
     {
-        std::string tmp = vorn::folderOf(target) + "." + vorn::fileNameOf(target) + ".XXXXXX";
-        fd_ = ::mkostemp(tmp.data(), O_CLOEXEC);
-        if (fd_ < 0)
+        if (!file_.create(vorn::folderOf(target), "." + vorn::fileNameOf(target) + "."))
             vorn::raise(vorn::kCannotCreateFile, target);
-        path_ = tmp;
     }
 
     void write(const std::vector<std::uint8_t>& bytes, mode_t mode, const std::string& target)
     {
-        if (!vorn::writeAll(fd_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
-            vorn::raise(vorn::kUnableToWrite, target);
-        const int fd = fd_;
-        fd_ = -1;
-        const bool ok = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-        if (::close(fd) != 0 || !ok)
+        if (!file_.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) ||
+            !file_.finish(mode))
             vorn::raise(vorn::kUnableToWrite, target);
     }
 
     void commit(const std::string& target)
     {
-        if (::rename(path_.c_str(), target.c_str()) != 0)
+        if (!file_.commit(vorn::fileNameOf(target)))
             vorn::raise(vorn::kCannotCreateFile, target);
-        path_.clear();
     }
 
 private:
-    void discard() noexcept
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        if (!path_.empty())
-            ::unlink(path_.c_str());
-        fd_ = -1;
-        path_.clear();
-    }
-
-    std::string path_;
-    int fd_ = -1;
+    vorn::AtomicFile file_;
 };
 
 struct Thumb {
@@ -128,17 +80,16 @@ Thumb makeThumb(const Job& job, std::size_t k)
     Thumb t;
     t.path = outputPath(job.outputDir, job.prefix, source);
 
-    File in;
-    in.f = std::fopen(source.c_str(), "rbe");
+    const vorn::UniqueFile in(std::fopen(source.c_str(), "rbe"));
     struct stat st {};
-    if (!in.f || ::fstat(::fileno(in.f), &st) != 0 || S_ISDIR(st.st_mode))
+    if (!in || ::fstat(::fileno(in.get()), &st) != 0 || S_ISDIR(st.st_mode))
         vorn::raise(vorn::kCannotOpenFile, source);
 
     std::optional<Picture> picture;
     int W = job.width, H = job.height;
     if (job.mode == thCrop) {
         // Only the header is needed for the size; it is taken upright.
-        picture.emplace(in.f, source, job.limits);
+        picture.emplace(in.get(), source, job.limits);
         W = static_cast<int>(static_cast<long long>(picture->width()) * job.zoom / 100);
         H = static_cast<int>(static_cast<long long>(picture->height()) * job.zoom / 100);
     }
@@ -151,7 +102,7 @@ Thumb makeThumb(const Job& job, std::size_t k)
         throw vorn::Error("Thumbnail too large for " + source + " (" + std::to_string(W) + " x " +
                           std::to_string(H) + " pixels)");
     if (!picture)
-        picture.emplace(in.f, source, job.limits);
+        picture.emplace(in.get(), source, job.limits);
 
     // Fit by aspect ratio; halves round to even, offsets truncate toward zero.
     const double r = static_cast<double>(picture->width()) / picture->height();

@@ -4,7 +4,6 @@
 #include "platform/paths.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -13,54 +12,17 @@
 
 namespace vorn {
 
-namespace {
-
-// Closes a descriptor on every path out of a function.
-struct Fd {
-    int fd = -1;
-    ~Fd() { if (fd >= 0) ::close(fd); }
-};
-
-} // namespace
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 std::string readFile(const std::string& path)
 {
-    Fd f;
-    f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const UniqueFd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
-    if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || S_ISDIR(st.st_mode))
+    if (!f.valid() || ::fstat(f.get(), &st) != 0 || S_ISDIR(st.st_mode))
         raise(kCannotOpenFile, path);
     std::string out;
     if (S_ISREG(st.st_mode) && st.st_size > 0)
         out.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(f.fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            raise(kCannotOpenFile, path);
-        }
-        if (n == 0)
-            break;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
+    if (!readAll(f.get(), out))
+        raise(kCannotOpenFile, path);
     return out;
 }
 
@@ -75,16 +37,13 @@ void writeFile(const std::string& path, std::string_view bytes)
             ::free(real);
         }
     }
-    std::string folder = folderOf(target);
-    if (folder.empty())
-        folder = "./";
-    std::string tmp = folder + "." + fileNameOf(target) + ".XXXXXX";
-    Fd f;
-    f.fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (f.fd < 0)
+    const std::string folder = folderOf(target);
+    const UniqueFd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    AtomicFile f;
+    if (!dir.valid() || !f.create(dir.get(), "." + fileNameOf(target) + "."))
         raise(kCannotCreateFile, path);
 
-    bool ok = writeAll(f.fd, bytes);
+    bool ok = f.write(bytes);
     struct stat st {};
     mode_t mode = 0666;
     if (::stat(target.c_str(), &st) == 0) {
@@ -92,16 +51,10 @@ void writeFile(const std::string& path, std::string_view bytes)
     } else {
         mode = static_cast<mode_t>(newFileMode());
     }
-    ok = ok && ::fchmod(f.fd, mode) == 0;
-    ok = ok && ::fsync(f.fd) == 0;
-    const int fd = f.fd;
-    f.fd = -1;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmp.c_str());
+    ok = ok && f.finish(mode) && f.commit(fileNameOf(target));
+    if (!ok)
         raise(kCannotCreateFile, path);
-    }
+    AtomicFile::syncFolder(dir.get());
 }
 
 unsigned processUmask()

@@ -1,5 +1,7 @@
 #pragma once
 // Byte-exact file reading and atomic writing.
+#include "platform/io.h"
+
 #include <string>
 #include <string_view>
 
@@ -9,12 +11,11 @@ namespace vorn {
 std::string readFile(const std::string& path);
 
 // Replaces the file's content atomically: a temporary file in the same folder
-// is written, flushed and renamed over the target, keeping the old file's mode.
-// On any failure the old file stays as it was and "Cannot create file %s" is raised.
+// is written, flushed and renamed over the target, keeping the old file's mode,
+// and the folder is flushed so the new name survives a power cut. A link is
+// written through, not replaced. On any failure the old file stays as it was
+// and "Cannot create file %s" is raised.
 void writeFile(const std::string& path, std::string_view bytes);
-
-// Writes all of bytes to fd, going on after short writes and interruptions.
-bool writeAll(int fd, std::string_view bytes);
 
 // The mode a newly created file gets: 0666 less the process's umask. The umask
 // is read once; changing it to read it would race with other threads' files.

@@ -39,7 +39,7 @@ bool wildMatch(std::string_view name, std::string_view mask)
             return false;
         }
     }
-    // As on the original system, a '?' at the end may stand for nothing:
+    // A '?' at the end may stand for nothing:
     // "*.htm?" takes "a.htm" as well as "a.html".
     while (m < mask.size() && (mask[m] == '*' || mask[m] == '?'))
         ++m;
@@ -184,7 +184,7 @@ bool matchesMask(std::string_view name, std::string_view masks)
             mask.remove_prefix(1);
         while (!mask.empty() && mask.back() == ' ')
             mask.remove_suffix(1);
-        // "*.*" means every file, as it did on the original system.
+        // "*.*" means every file, with or without a dot in its name.
         if (mask == "*.*" || (!mask.empty() && wildMatch(name, mask)))
             return true;
         start = end + 1;

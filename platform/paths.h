@@ -1,7 +1,8 @@
 #pragma once
-// The one place that maps the original system's fixed Windows paths onto this
-// platform. Folders returned here end with their separator ("with its trailing
-// backslash" in the original; a '/' here), so a file name can be appended directly.
+// The one place that knows the suite's fixed folders (shared marker folder,
+// projects, temp, program folder, drive roots) on this platform. Folders
+// returned here end with their separator, '/', so a file name can be appended
+// directly.
 #include <string>
 #include <string_view>
 #include <vector>

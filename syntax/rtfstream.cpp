@@ -2,47 +2,30 @@
 
 #include "platform/errors.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace vorn {
 
-TFileStream::TFileStream(const std::string& path) : owned_(true), name_(path)
+TFileStream::TFileStream(const std::string& path)
+    : owned_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)), fd_(owned_.get()), name_(path)
 {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0)
+    if (!owned_.valid())
         raise(kCannotCreateFile, path);
 }
 
-TFileStream::TFileStream(int fd, std::string name) : fd_(fd), owned_(false), name_(std::move(name)) {}
-
-TFileStream::~TFileStream()
-{
-    if (owned_ && fd_ >= 0)
-        ::close(fd_);
-}
+TFileStream::TFileStream(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
 
 void TFileStream::Write(const char* data, std::size_t count)
 {
-    while (count > 0) {
-        ssize_t n = ::write(fd_, data, count);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            raise(kUnableToWrite, name_);
-        }
-        data += n;
-        count -= static_cast<std::size_t>(n);
-    }
+    if (!writeAll(fd_, std::string_view(data, count)))
+        raise(kUnableToWrite, name_);
 }
 
 void TFileStream::Close()
 {
-    if (owned_ && fd_ >= 0) {
-        int fd = fd_;
+    if (owned_.valid()) {
         fd_ = -1;
-        if (::close(fd) != 0)
+        if (!owned_.close())
             raise(kUnableToWrite, name_);
     }
 }

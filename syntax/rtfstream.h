@@ -1,6 +1,8 @@
 #pragma once
 // Output streams for the RTF builder. A stream has one job: accept bytes in
 // order. The builder never seeks and never reads back.
+#include "platform/io.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -37,7 +39,6 @@ public:
     // Writes to an open descriptor it does not own (standard output); name
     // is what error messages call it.
     TFileStream(int fd, std::string name);
-    ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
 
@@ -47,8 +48,8 @@ public:
     void Close();
 
 private:
+    UniqueFd owned_;
     int fd_ = -1;
-    bool owned_ = false;
     std::string name_;
 };
 

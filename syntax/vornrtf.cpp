@@ -6,7 +6,6 @@
 #include "syntax/rtfstream.h"
 #include "syntax/tokendump.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -32,18 +31,8 @@ const char* const kUsage =
 std::string readStdin()
 {
     std::string data;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(0, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            vorn::raise(vorn::kCannotOpenFile, "standard input");
-        }
-        if (n == 0)
-            break;
-        data.append(buf, static_cast<std::size_t>(n));
-    }
+    if (!vorn::readAll(0, data))
+        vorn::raise(vorn::kCannotOpenFile, "standard input");
     return data;
 }
 
@@ -59,13 +48,13 @@ public:
             text_ = owned_.c_str();
             return;
         }
-        int fd = ::open(file->c_str(), O_RDONLY | O_CLOEXEC);
+        const vorn::UniqueFd fd(::open(file->c_str(), O_RDONLY | O_CLOEXEC));
         struct stat st {};
-        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        if (fd.valid() && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
             const auto size = static_cast<std::size_t>(st.st_size);
             const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
             if (size % page != 0) {
-                void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+                void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
                 if (p != MAP_FAILED) {
                     map_ = p;
                     mapSize_ = size;
@@ -73,8 +62,6 @@ public:
                 }
             }
         }
-        if (fd >= 0)
-            ::close(fd);
         if (!map_) {
             owned_ = vorn::readFile(*file);
             text_ = owned_.c_str();

@@ -116,30 +116,19 @@ std::string printableName(std::string_view name)
     return out;
 }
 
-FileSource::FileSource(const std::string& path) : path_(path)
+FileSource::FileSource(const std::string& path) : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
 {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
+    if (!fd_.valid() || ::fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode))
         raise(kCannotOpenFile, path);
-    }
     size_ = static_cast<std::uint64_t>(st.st_size);
-}
-
-FileSource::~FileSource()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
 }
 
 void FileSource::read(std::uint64_t offset, void* buf, std::size_t n) const
 {
     auto* p = static_cast<char*>(buf);
     while (n > 0) {
-        const ssize_t got = ::pread(fd_, p, n, static_cast<off_t>(offset));
+        const ssize_t got = ::pread(fd_.get(), p, n, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR)
             continue;
         // The file shrank under us, or the disk failed.

@@ -2,6 +2,8 @@
 // Reading the ZIP archive appended to a program file. Every check that needs
 // no inflating is made when the directory is read, so a caller can refuse the
 // whole archive before it writes anything.
+#include "platform/io.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,7 +26,6 @@ public:
 class FileSource final : public ByteSource {
 public:
     explicit FileSource(const std::string& path);
-    ~FileSource() override;
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
     std::uint64_t size() const override { return size_; }
@@ -32,7 +33,7 @@ public:
 
 private:
     std::string path_;
-    int fd_ = -1;
+    UniqueFd fd_;
     std::uint64_t size_ = 0;
 };
 

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -16,77 +15,11 @@ namespace vorn::updater {
 
 namespace {
 
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(Fd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
-    Fd& operator=(Fd&& o) noexcept
-    {
-        std::swap(fd_, o.fd_);
-        return *this;
-    }
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now and tells whether the close succeeded (a late write error shows here).
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
+using Fd = UniqueFd;
 
-private:
-    int fd_ = -1;
-};
-
-mode_t currentUmask()
-{
-    return static_cast<mode_t>(processUmask());
-}
-
-// Temporary files live in the install folder itself, so that renaming one over
-// its target never crosses file systems, and are removed unless committed.
-class TempFiles {
-public:
-    explicit TempFiles(int root) : root_(root) {}
-    ~TempFiles()
-    {
-        for (const auto& name : names_)
-            if (!name.empty())
-                ::unlinkat(root_, name.c_str(), 0);
-    }
-    // Creates a new empty file only we can read; -1 on failure.
-    std::pair<Fd, std::size_t> create()
-    {
-        static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        std::random_device rd;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string name = ".vorn-update-";
-            for (int i = 0; i < 12; ++i)
-                name += alphabet[rd() % (sizeof alphabet - 1)];
-            const int fd = ::openat(root_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (fd >= 0) {
-                names_.push_back(std::move(name));
-                return {Fd(fd), names_.size() - 1};
-            }
-            if (errno != EEXIST)
-                break;
-        }
-        return {Fd(), 0};
-    }
-    const std::string& name(std::size_t i) const { return names_[i]; }
-    // The file was renamed away: nothing left to remove.
-    void committed(std::size_t i) { names_[i].clear(); }
-
-private:
-    int root_;
-    std::vector<std::string> names_;
-};
+// Staged files kept open beyond this many are parked (closed under a name),
+// so a large archive cannot run out of descriptors.
+constexpr std::size_t kOpenStaged = 64;
 
 // Opens (creating where missing) the folder that holds an entry, one part at
 // a time below root and never through a link, so nothing lands outside root.
@@ -141,27 +74,28 @@ void extractArchive(const ByteSource& src, std::string_view label, const std::st
         raise(kCannotOpenFile, folder);
     }
 
-    // Inflate and check every file before any target is touched.
-    TempFiles temps(root.get());
-    std::vector<std::size_t> staged(dir.entries.size(), 0);
-    const mode_t mask = currentUmask();
+    // Inflate and check every file before any target is touched. The
+    // temporary files live in the install folder itself, so that renaming one
+    // over its target never crosses file systems; those not committed are
+    // removed.
+    std::vector<AtomicFile> staged(dir.entries.size());
+    std::size_t open = 0;
+    const mode_t mask = static_cast<mode_t>(processUmask());
     for (std::size_t i = 0; i < dir.entries.size(); ++i) {
         const Entry& e = dir.entries[i];
         if (e.isFolder)
             continue;
         const std::string target = joinPath(folder, e.name);
-        auto created = temps.create();
-        Fd& fd = created.first;
-        if (fd.get() < 0)
+        AtomicFile& file = staged[i];
+        if (!file.create(root.get(), ".vorn-update-"))
             raise(kCannotCreateFile, target);
         inflateEntry(src, label, e, [&](const char* data, std::size_t n) {
-            if (!writeAll(fd.get(), std::string_view(data, n)))
+            if (!file.write(std::string_view(data, n)))
                 raise(kUnableToWrite, target);
         });
         const mode_t mode = static_cast<mode_t>(e.mode != 0 ? e.mode : 0755) & ~mask;
-        if (::fchmod(fd.get(), mode) != 0 || ::fsync(fd.get()) != 0 || !fd.close())
+        if (!file.finish(mode) || (++open > kOpenStaged && !file.park()))
             raise(kUnableToWrite, target);
-        staged[i] = created.second;
     }
 
     // Make the folders and check the targets, then rename everything into place.
@@ -180,13 +114,12 @@ void extractArchive(const ByteSource& src, std::string_view label, const std::st
     for (std::size_t i = 0; i < dir.entries.size(); ++i) {
         if (dir.entries[i].isFolder)
             continue;
-        if (::renameat(root.get(), temps.name(staged[i]).c_str(), parents[i].get(), bases[i].c_str()) != 0)
+        if (!staged[i].commit(parents[i].get(), bases[i]))
             raise(kCannotCreateFile, joinPath(folder, dir.entries[i].name));
-        temps.committed(staged[i]);
     }
     // The renames last across a power cut only once their folders are on disk.
     for (const Fd& p : parents)
-        ::fsync(p.get());
+        AtomicFile::syncFolder(p.get());
 }
 
 void extractAppended(const std::string& programFile, const std::string& folder, const Limits& limits)
