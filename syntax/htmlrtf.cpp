@@ -104,10 +104,11 @@ void THTMLRTF::FormatToken(int color, std::string_view token, std::string& fragm
 {
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;
-    const std::uint8_t byteClass = kClasses[at(s, p)];
-    if (ScanBlankOrLineEnd<isSpaceRun>(byteClass, kSpace))
-        return;
-    switch (byteClass) {
+    switch (kClasses[at(s, p)]) {
+    case cEnd: return ScanEnd();
+    case cSpace: return ScanBlanks<isSpaceRun>(kSpace);
+    case cLineFeed: return ScanLineFeed(kSpace);
+    case cReturn: return ScanReturn(kSpace);
     case cQuote: {
         if (FScanState == sValue) {
             FScanState = sAttributes;

@@ -106,10 +106,11 @@ void TJScriptRTF::Dispatch()
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;
     std::uint8_t c;
-    const std::uint8_t byteClass = kClasses[at(s, p)];
-    if (ScanBlankOrLineEnd<isBlank>(byteClass, kSpace))
-        return;
-    switch (byteClass) {
+    switch (kClasses[at(s, p)]) {
+    case cEnd: return ScanEnd();
+    case cSpace: return ScanBlanks<isBlank>(kSpace);
+    case cLineFeed: return ScanLineFeed(kSpace);
+    case cReturn: return ScanReturn(kSpace);
     case cString: {
         // Three equal quotes open one string; a backslash protects nothing.
         const std::uint8_t q = at(s, p);

@@ -125,10 +125,11 @@ void TPHPRTF::Dispatch()
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;
     std::uint8_t c = at(s, p);
-    const std::uint8_t byteClass = kClasses[c];
-    if (ScanBlankOrLineEnd<isBlank>(byteClass, kSpace))
-        return;
-    switch (byteClass) {
+    switch (kClasses[c]) {
+    case cEnd: return ScanEnd();
+    case cSpace: return ScanBlanks<isBlank>(kSpace);
+    case cLineFeed: return ScanLineFeed(kSpace);
+    case cReturn: return ScanReturn(kSpace);
     case cIdentifier: {
         int length = 0;
         int hash = scriptHash(s + p, length);

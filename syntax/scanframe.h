@@ -51,38 +51,33 @@ protected:
 
     void WriteTokens(TRtfWriter& out) override { WriteTokensOf(Self(), out); }
 
-    // The opening of every Dispatch, for the byte classes scan::cEnd ..
-    // scan::cReturn: NUL ends the scan; a blank run (bytes for which
-    // BlankRun holds after the first), LF, CR or CRLF is one token of
-    // spaceKind. Returns false, having done nothing, for any other class.
+    // The cases every Dispatch shares, one for each of the byte classes
+    // scan::cEnd .. scan::cReturn: NUL ends the scan; a blank run (bytes for
+    // which BlankRun holds after the first), LF, CR or CRLF is one token of
+    // spaceKind. A function per class keeps each case of the converter's
+    // switch a single jump from its table.
+    [[gnu::always_inline]] void ScanEnd() { FTokenKind = Conv::kEnd; }
     template <bool (*BlankRun)(std::uint8_t)>
-    [[gnu::always_inline]] bool ScanBlankOrLineEnd(std::uint8_t byteClass, std::uint8_t spaceKind)
+    [[gnu::always_inline]] void ScanBlanks(std::uint8_t spaceKind)
     {
-        if (byteClass > scan::cReturn)
-            return false;
-        const char* s = FSource;
-        std::ptrdiff_t p = FPosition;
-        switch (byteClass) {
-        case scan::cEnd:
-            FTokenKind = Conv::kEnd;
-            return true;
-        case scan::cSpace:
+        std::ptrdiff_t p = FPosition + 1;
+        while (BlankRun(scan::at(FSource, p)))
             ++p;
-            while (BlankRun(scan::at(s, p)))
-                ++p;
-            break;
-        case scan::cLineFeed:
-            ++p;
-            break;
-        default:
-            ++p;
-            if (scan::at(s, p) == '\n')
-                ++p;
-            break;
-        }
         FTokenKind = spaceKind;
         FPosition = p;
-        return true;
+    }
+    [[gnu::always_inline]] void ScanLineFeed(std::uint8_t spaceKind)
+    {
+        FTokenKind = spaceKind;
+        FPosition += 1;
+    }
+    [[gnu::always_inline]] void ScanReturn(std::uint8_t spaceKind)
+    {
+        std::ptrdiff_t p = FPosition + 1;
+        if (scan::at(FSource, p) == '\n')
+            ++p;
+        FTokenKind = spaceKind;
+        FPosition = p;
     }
 
     Conv& Self() { return static_cast<Conv&>(*this); }

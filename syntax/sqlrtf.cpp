@@ -98,10 +98,11 @@ void TSQLRTF::Dispatch()
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;
     std::uint8_t c;
-    const std::uint8_t byteClass = kClasses[at(s, p)];
-    if (ScanBlankOrLineEnd<isBlank>(byteClass, kSymbol))
-        return;
-    switch (byteClass) {
+    switch (kClasses[at(s, p)]) {
+    case cEnd: return ScanEnd();
+    case cSpace: return ScanBlanks<isBlank>(kSymbol);
+    case cLineFeed: return ScanLineFeed(kSymbol);
+    case cReturn: return ScanReturn(kSymbol);
     case cIdentifier: {
         int length = 0;
         int hash = sqlHash(s + p, length);

@@ -52,10 +52,11 @@ void TVBScriptRTF::Advance()
     const char* s = FSource;
     std::ptrdiff_t p = FTokenStart = FPosition;
     std::uint8_t c;
-    const std::uint8_t byteClass = kClasses[at(s, p)];
-    if (ScanBlankOrLineEnd<isBlank>(byteClass, kSpace))
-        return;
-    switch (byteClass) {
+    switch (kClasses[at(s, p)]) {
+    case cEnd: return ScanEnd();
+    case cSpace: return ScanBlanks<isBlank>(kSpace);
+    case cLineFeed: return ScanLineFeed(kSpace);
+    case cReturn: return ScanReturn(kSpace);
     case cComment:
         p = skipTo(s, p, kLineEnd);
         FTokenKind = kComment;

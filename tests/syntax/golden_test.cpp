@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct Language {
     std::string folder;
     std::string syntaxName;
 };
+
+void PrintTo(const Language& l, std::ostream* os) { *os << l.syntaxName; }
 
 std::vector<Language> languages()
 {
