@@ -46,7 +46,9 @@ TEST(SyntaxTable, EveryEntryFindsItselfAndMakesItsOwnConverter)
         auto own = e.create();
         auto byName = createConverter(e.name);
         ASSERT_TRUE(own && byName);
-        EXPECT_EQ(typeid(*own), typeid(*byName));
+        const TRTFSyntax& a = *own;
+        const TRTFSyntax& b = *byName;
+        EXPECT_EQ(typeid(a), typeid(b));
         own->LoadText(text);
         EXPECT_EQ(own->RtfText(), syntaxtest::convert(e.name, text));
         EXPECT_EQ(isHtmlSyntax(e.name), e.name == "HTML");
