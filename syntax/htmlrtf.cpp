@@ -9,17 +9,10 @@ using namespace scan;
 namespace {
 
 // Byte classes of the character table.
-enum : std::uint8_t { cEnd, cSpace, cLineFeed, cReturn, cQuote, cAmpersand, cTagOpen, cEquals, cTagClose, cName };
+enum : std::uint8_t { cQuote = cFirstOwn, cAmpersand, cTagOpen, cEquals, cTagClose, cName };
 
 constexpr ByteTable kClasses = [] {
-    ByteTable t{};
-    for (int c = 0; c < 256; ++c)
-        t[c] = cName;
-    t[0] = cEnd;
-    for (int c = 1; c <= 32; ++c)
-        t[c] = cSpace;
-    t['\n'] = cLineFeed;
-    t['\r'] = cReturn;
+    ByteTable t = baseClasses(cName);
     t['"'] = cQuote;
     t['&'] = cAmpersand;
     t['<'] = cTagOpen;
@@ -37,8 +30,6 @@ constexpr ByteTable kTextStop = [] {
     t['&'] = 1;
     return t;
 }();
-
-constexpr std::uint8_t kColors[] = {11, 1, 2, 3, 4, 11, 5, 6, 7, 8, 9, 10};
 
 const KeywordTable& keywords()
 {
@@ -93,21 +84,9 @@ THTMLRTF::THTMLRTF()
                    {0, 0, 255}, {0, 0, 0}, {255, 0, 0}, {0, 0, 0}, {0, 0, 0}});
 }
 
-void THTMLRTF::PrepareToken(std::string& token) { EscapeRtfSpecials(token); }
-
 void THTMLRTF::FormatToken(int color, std::string_view token, std::string& fragment)
 {
     TRTFSyntax::FormatToken(FragmentColor(color, token), token, fragment);
-}
-
-int THTMLRTF::TokenColor() { return kColors[FTokenKind]; }
-
-void THTMLRTF::LoadLine(const char* source, int lineNumber)
-{
-    FSource = source;
-    FLineNumber = lineNumber;
-    FPosition = 0;
-    Advance();
 }
 
 [[gnu::always_inline]] inline void THTMLRTF::Advance()
@@ -126,25 +105,10 @@ void THTMLRTF::LoadLine(const char* source, int lineNumber)
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;
     switch (kClasses[at(s, p)]) {
-    case cEnd:
-        FTokenKind = kEnd;
-        return;
-    case cSpace:
-        ++p;
-        while (isSpaceRun(at(s, p)))
-            ++p;
-        FTokenKind = kSpace;
-        break;
-    case cLineFeed:
-        ++p;
-        FTokenKind = kSpace;
-        break;
-    case cReturn:
-        ++p;
-        if (at(s, p) == '\n')
-            ++p;
-        FTokenKind = kSpace;
-        break;
+    case cEnd: return ScanEnd();
+    case cSpace: return ScanBlanks<isSpaceRun>(kSpace);
+    case cLineFeed: return ScanLineFeed(kSpace);
+    case cReturn: return ScanReturn(kSpace);
     case cQuote: {
         if (FScanState == sValue) {
             FScanState = sAttributes;
@@ -213,7 +177,6 @@ void THTMLRTF::LoadLine(const char* source, int lineNumber)
         FScanState = sAttributes;
         int length = 0;
         int hash = markupHash(s + p, length);
-        FIdentifierLength = length;
         int word = FKeywords->Classify(s + p, hash, length);
         FTokenKind = word >= 0 ? kTagKeyword : word == KeywordTable::kOverflow ? kAttributeName : kUnknownTag;
         p += length;

@@ -1,7 +1,7 @@
 #pragma once
 // THTMLRTF: tags, attributes, text with entities, comments and server script
 // blocks.
-#include "syntax/rtfsyntax.h"
+#include "syntax/scanframe.h"
 
 #include <cstdint>
 
@@ -11,7 +11,7 @@ namespace scan {
 class KeywordTable;
 }
 
-class THTMLRTF final : public TRTFSyntax {
+class THTMLRTF final : public TScanFrame<THTMLRTF> {
 public:
     enum State : std::uint8_t {
         sEntity = 0,
@@ -35,32 +35,41 @@ public:
         kText,
         kUnknownTag,
         kAttributeValue,
+        kKindCount
     };
+    // Indices in the colour table (kEnd writes nothing).
+    enum Color : std::uint8_t {
+        clServerScript = 1,
+        clComment,
+        clAttributeName,
+        clTagKeyword,
+        clSpace,
+        clString,
+        clSymbol,
+        clText,
+        clUnknownTag,
+        clAttributeValue,
+        clEntity,
+    };
+    static constexpr std::uint8_t kKindColors[] = {
+        clEntity, clServerScript, clComment, clAttributeName, clTagKeyword, clEntity,
+        clSpace,  clString,       clSymbol,  clText,          clUnknownTag, clAttributeValue,
+    };
+    static_assert(std::size(kKindColors) == kKindCount);
 
     THTMLRTF();
 
-    void PrepareToken(std::string& token) override;
     void FormatToken(int color, std::string_view token, std::string& fragment) override;
     void Advance() override;
-    bool AtEnd() override { return FTokenKind == kEnd; }
-    std::string_view TokenText() override
-    {
-        return {FSource + FTokenStart, static_cast<std::size_t>(FPosition - FTokenStart)};
-    }
-    int TokenColor() override;
-    void LoadLine(const char* source, int lineNumber) override;
-
-    Kind TokenKind() const { return FTokenKind; }
-    State ScanState() const { return static_cast<State>(FScanState); }
 
     // For PutFragment and tests: the colour a fragment carries for a token.
     // Script comments between script tags, and values such as href=//x,
     // take the comment colour; a quoted attribute value the string colour.
     static int FragmentColor(int color, std::string_view token)
     {
-        int result = StartsWithSlashes(token) ? 2 : color;
-        if (color == 10 && !token.empty() && token[0] == '"')
-            result = 6;
+        int result = StartsWithSlashes(token) ? clComment : color;
+        if (color == clAttributeValue && !token.empty() && token[0] == '"')
+            result = clString;
         return result;
     }
     char* PutFragment(char* p, int color, std::string_view raw)
@@ -72,9 +81,6 @@ public:
     static constexpr int kEntityCount = 151;
     static constexpr int kKeywordSlots = 244;
 
-protected:
-    void WriteTokens(TRtfWriter& out) override { WriteTokensOf(*this, out); }
-
 private:
     void Dispatch();
     void ScanName();
@@ -83,13 +89,6 @@ private:
     int MatchEntity(std::ptrdiff_t at) const;
 
     std::int32_t FPendingEntity = -1;
-    std::uint8_t FScanState = sText;
-    const char* FSource = "";
-    std::ptrdiff_t FPosition = 0;
-    std::int32_t FIdentifierLength = 0;
-    std::ptrdiff_t FTokenStart = 0;
-    Kind FTokenKind = kEnd;
-    std::int32_t FLineNumber = 0;
     const scan::KeywordTable* FKeywords = nullptr;  // shared by the class
 };
 

@@ -9,19 +9,13 @@ using namespace scan;
 namespace {
 
 enum : std::uint8_t {
-    cEnd, cSpace, cLineFeed, cReturn, cString, cCharCode, cHex, cPercent, cAmpersand, cStar, cPlus,
-    cMinus, cDot, cSlash, cBar, cNumber, cIdentifier, cUnknown, cSymbol
+    cString = cFirstOwn, cCharCode, cHex, cPercent, cAmpersand, cStar, cPlus, cMinus, cDot, cSlash, cBar,
+    cNumber, cIdentifier, cUnknown, cSymbol
 };
 
 constexpr ByteTable kClasses = [] {
-    ByteTable t{};
-    for (int c = 0; c < 256; ++c)
-        t[c] = cSymbol;
-    t[0] = cEnd;
-    for (int c = 1; c <= 32; ++c)
-        t[c] = cSpace;
-    t['\n'] = cLineFeed;
-    t['\r'] = cReturn;
+    ByteTable t = baseClasses(cSymbol);
+    setWordClasses(t, cIdentifier, cNumber);
     t['"'] = cString;
     t['\''] = cString;
     t['#'] = cCharCode;
@@ -34,21 +28,12 @@ constexpr ByteTable kClasses = [] {
     t['.'] = cDot;
     t['/'] = cSlash;
     t['|'] = cBar;
-    for (int c = '0'; c <= '9'; ++c)
-        t[c] = cNumber;
-    for (int c = 'A'; c <= 'Z'; ++c) {
-        t[c] = cIdentifier;
-        t[c + 32] = cIdentifier;
-    }
-    t['_'] = cIdentifier;
     for (int c : {'?', '@', '\\', '^', '`'})
         t[c] = cUnknown;
     for (int c = 127; c < 256; ++c)
         t[c] = cUnknown;
     return t;
 }();
-
-constexpr std::uint8_t kColors[] = {1, 2, 3, 8, 4, 5, 6, 7, 8};
 
 } // namespace
 
@@ -95,18 +80,6 @@ TJScriptRTF::TJScriptRTF()
     SetColorTable({{0, 128, 0}, {0, 0, 0}, {0, 0, 128}, {0, 0, 255}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
 }
 
-void TJScriptRTF::PrepareToken(std::string& token) { EscapeRtfSpecials(token); }
-
-int TJScriptRTF::TokenColor() { return kColors[FTokenKind]; }
-
-void TJScriptRTF::LoadLine(const char* source, int lineNumber)
-{
-    FSource = source;
-    FLineNumber = lineNumber;
-    FPosition = 0;
-    Advance();
-}
-
 void TJScriptRTF::Advance()
 {
     FTokenStart = FPosition;
@@ -134,25 +107,10 @@ void TJScriptRTF::Dispatch()
     std::ptrdiff_t p = FPosition;
     std::uint8_t c;
     switch (kClasses[at(s, p)]) {
-    case cEnd:
-        FTokenKind = kEnd;
-        return;
-    case cSpace:
-        ++p;
-        while (isBlank(at(s, p)))
-            ++p;
-        FTokenKind = kSpace;
-        break;
-    case cLineFeed:
-        ++p;
-        FTokenKind = kSpace;
-        break;
-    case cReturn:
-        ++p;
-        if (at(s, p) == '\n')
-            ++p;
-        FTokenKind = kSpace;
-        break;
+    case cEnd: return ScanEnd();
+    case cSpace: return ScanBlanks<isBlank>(kSpace);
+    case cLineFeed: return ScanLineFeed(kSpace);
+    case cReturn: return ScanReturn(kSpace);
     case cString: {
         // Three equal quotes open one string; a backslash protects nothing.
         const std::uint8_t q = at(s, p);
@@ -245,7 +203,6 @@ void TJScriptRTF::Dispatch()
     case cIdentifier: {
         int length = 0;
         int hash = scriptHash(s + p, length);
-        FIdentifierLength = length;
         FTokenKind = Keywords().Classify(s + p, hash, length) >= 0 ? kKeyword : kIdentifier;
         p += length;
         while (kScriptIdentifierBytes[at(s, p)])
@@ -263,7 +220,5 @@ void TJScriptRTF::Dispatch()
     }
     FPosition = p;
 }
-
-void TJScriptRTF::WriteTokens(TRtfWriter& out) { WriteTokensOf(*this, out); }
 
 } // namespace vorn

@@ -9,26 +9,13 @@ using namespace scan;
 namespace {
 
 enum : std::uint8_t {
-    cEnd, cSpace, cLineFeed, cReturn, cIdentifier, cNumber, cHex, cCharCode, cString, cBrace, cParen,
-    cSlash, cDot, cColon, cGreater, cLess, cAt, cSemicolon, cUnknown, cSymbol
+    cIdentifier = cFirstOwn, cNumber, cHex, cCharCode, cString, cBrace, cParen, cSlash, cDot, cColon,
+    cGreater, cLess, cAt, cSemicolon, cUnknown, cSymbol
 };
 
 constexpr ByteTable kClasses = [] {
-    ByteTable t{};
-    for (int c = 0; c < 256; ++c)
-        t[c] = cSymbol;
-    t[0] = cEnd;
-    for (int c = 1; c <= 32; ++c)
-        t[c] = cSpace;
-    t['\n'] = cLineFeed;
-    t['\r'] = cReturn;
-    for (int c = 'A'; c <= 'Z'; ++c) {
-        t[c] = cIdentifier;
-        t[c + 32] = cIdentifier;
-    }
-    t['_'] = cIdentifier;
-    for (int c = '0'; c <= '9'; ++c)
-        t[c] = cNumber;
+    ByteTable t = baseClasses(cSymbol);
+    setWordClasses(t, cIdentifier, cNumber);
     t['$'] = cHex;
     t['#'] = cCharCode;
     t['\''] = cString;
@@ -48,8 +35,6 @@ constexpr ByteTable kClasses = [] {
 }();
 
 constexpr ByteTable kBraceStop = stopsAt("}");
-
-constexpr std::uint8_t kColors[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 9};
 
 // Indices in the keyword list of the words that change the scan state.
 enum : int { wAsm = 5, wEnd = 23, wProperty = 61, wFirstPropertyWord = 90 };
@@ -82,33 +67,11 @@ TPasRTF::TPasRTF()
     SetColorTable({{0, 0, 255}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 128}, {0, 0, 0}, {0, 0, 0}, {0, 128, 0}});
 }
 
-void TPasRTF::PrepareToken(std::string& token) { EscapeRtfSpecials(token); }
-
-void TPasRTF::FormatToken(int color, std::string_view token, std::string& fragment)
-{
-    TRTFSyntax::FormatToken(color, token, fragment);
-    if (color == 1) {
-        fragment.insert(5, "\\i ");  // after the colour word
-        fragment += "\\i0 ";
-    } else if (color == 3) {
-        fragment.insert(5, "\\b ");  // after the colour word
-        fragment += "\\b0 ";
-    }
-}
-
 int TPasRTF::TokenColor()
 {
     if (!FAsmStart && FScanState == sAsm && FTokenKind != kComment && FTokenKind != kEnd && FTokenKind != kSpace)
-        return kColors[kAsm];
-    return kColors[FTokenKind];
-}
-
-void TPasRTF::LoadLine(const char* source, int lineNumber)
-{
-    FSource = source;
-    FLineNumber = lineNumber;
-    FPosition = 0;
-    Advance();
+        return kKindColors[kAsm];
+    return kKindColors[FTokenKind];
 }
 
 void TPasRTF::Advance()
@@ -162,7 +125,6 @@ void TPasRTF::ScanIdentifier(std::ptrdiff_t p)
     const char* s = FSource;
     int length = 0;
     int hash = pascalHash(s + p, length);
-    FIdentifierLength = length;
     int word = Keywords().Classify(s + p, hash, length);
     FTokenKind = kIdentifier;
     if (word >= wFirstPropertyWord) {
@@ -191,25 +153,10 @@ void TPasRTF::Dispatch()
     std::ptrdiff_t p = FPosition;
     std::uint8_t c;
     switch (kClasses[at(s, p)]) {
-    case cEnd:
-        FTokenKind = kEnd;
-        return;
-    case cSpace:
-        ++p;
-        while (isBlank(at(s, p)))
-            ++p;
-        FTokenKind = kSpace;
-        break;
-    case cLineFeed:
-        ++p;
-        FTokenKind = kSpace;
-        break;
-    case cReturn:
-        ++p;
-        if (at(s, p) == '\n')
-            ++p;
-        FTokenKind = kSpace;
-        break;
+    case cEnd: return ScanEnd();
+    case cSpace: return ScanBlanks<isBlank>(kSpace);
+    case cLineFeed: return ScanLineFeed(kSpace);
+    case cReturn: return ScanReturn(kSpace);
     case cIdentifier:
         ScanIdentifier(p);
         return;
@@ -313,7 +260,5 @@ void TPasRTF::Dispatch()
     }
     FPosition = p;
 }
-
-void TPasRTF::WriteTokens(TRtfWriter& out) { WriteTokensOf(*this, out); }
 
 } // namespace vorn

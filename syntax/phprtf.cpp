@@ -9,26 +9,13 @@ using namespace scan;
 namespace {
 
 enum : std::uint8_t {
-    cEnd, cSpace, cLineFeed, cReturn, cIdentifier, cNumber, cVariable, cSingle, cDouble, cHash, cSlash,
-    cAt, cUnknown, cOperator, cSymbol
+    cIdentifier = cFirstOwn, cNumber, cVariable, cSingle, cDouble, cHash, cSlash, cAt, cUnknown, cOperator,
+    cSymbol
 };
 
 constexpr ByteTable kClasses = [] {
-    ByteTable t{};
-    for (int c = 0; c < 256; ++c)
-        t[c] = cSymbol;
-    t[0] = cEnd;
-    for (int c = 1; c <= 32; ++c)
-        t[c] = cSpace;
-    t['\n'] = cLineFeed;
-    t['\r'] = cReturn;
-    for (int c = 'A'; c <= 'Z'; ++c) {
-        t[c] = cIdentifier;
-        t[c + 32] = cIdentifier;
-    }
-    t['_'] = cIdentifier;
-    for (int c = '0'; c <= '9'; ++c)
-        t[c] = cNumber;
+    ByteTable t = baseClasses(cSymbol);
+    setWordClasses(t, cIdentifier, cNumber);
     t['$'] = cVariable;
     t['\''] = cSingle;
     t['"'] = cDouble;
@@ -74,8 +61,6 @@ std::string_view operatorSeconds(std::uint8_t first)
     }
 }
 
-constexpr std::uint8_t kColors[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-
 } // namespace
 
 const KeywordTable& TPHPRTF::Keywords()
@@ -97,18 +82,6 @@ TPHPRTF::TPHPRTF()
     FScanState = sNormal;
     SetColorTable({{0, 0, 255}, {0, 0, 0}, {255, 0, 0}, {0, 0, 128}, {0, 128, 0}, {0, 0, 0}, {128, 0, 0},
                    {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
-}
-
-void TPHPRTF::PrepareToken(std::string& token) { EscapeRtfSpecials(token); }
-
-int TPHPRTF::TokenColor() { return kColors[FTokenKind]; }
-
-void TPHPRTF::LoadLine(const char* source, int lineNumber)
-{
-    FSource = source;
-    FLineNumber = lineNumber;
-    FPosition = 0;
-    Advance();
 }
 
 void TPHPRTF::Advance()
@@ -153,29 +126,13 @@ void TPHPRTF::Dispatch()
     std::ptrdiff_t p = FPosition;
     std::uint8_t c = at(s, p);
     switch (kClasses[c]) {
-    case cEnd:
-        FTokenKind = kEnd;
-        return;
-    case cSpace:
-        ++p;
-        while (isBlank(at(s, p)))
-            ++p;
-        FTokenKind = kSpace;
-        break;
-    case cLineFeed:
-        ++p;
-        FTokenKind = kSpace;
-        break;
-    case cReturn:
-        ++p;
-        if (at(s, p) == '\n')
-            ++p;
-        FTokenKind = kSpace;
-        break;
+    case cEnd: return ScanEnd();
+    case cSpace: return ScanBlanks<isBlank>(kSpace);
+    case cLineFeed: return ScanLineFeed(kSpace);
+    case cReturn: return ScanReturn(kSpace);
     case cIdentifier: {
         int length = 0;
         int hash = scriptHash(s + p, length);
-        FIdentifierLength = length;
         FTokenKind = Keywords().Classify(s + p, hash, length) >= 0 ? kKeyword : kIdentifier;
         p += length;
         break;
@@ -248,7 +205,5 @@ void TPHPRTF::Dispatch()
     }
     FPosition = p;
 }
-
-void TPHPRTF::WriteTokens(TRtfWriter& out) { WriteTokensOf(*this, out); }
 
 } // namespace vorn

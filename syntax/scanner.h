@@ -1,5 +1,5 @@
 #pragma once
-// The shared scanner frame: byte tables, the identifier hashes and the
+// Shared scanning pieces: byte tables, the identifier hashes and the
 // keyword tables that all converters scan with.
 //
 // A converter keeps a pointer to the caller's zero-terminated text and a
@@ -28,6 +28,37 @@ inline constexpr bool isSpaceRun(std::uint8_t c)
     return (c >= 1 && c <= 8) || c == 11 || c == 12 || (c >= 14 && c <= 32);
 }
 inline constexpr bool isLineEndOrNul(std::uint8_t c) { return c == 0 || c == '\n' || c == '\r'; }
+
+// The byte classes every converter's class table begins with (the frame's
+// Dispatch opening takes them); a converter numbers its own from cFirstOwn.
+enum : std::uint8_t { cEnd, cSpace, cLineFeed, cReturn, cFirstOwn };
+
+// A class table with NUL, the blanks and both line-break bytes in their
+// shared classes and every other byte in other.
+inline constexpr ByteTable baseClasses(std::uint8_t other)
+{
+    ByteTable t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = other;
+    t[0] = cEnd;
+    for (int c = 1; c <= 32; ++c)
+        t[c] = cSpace;
+    t['\n'] = cLineFeed;
+    t['\r'] = cReturn;
+    return t;
+}
+
+// Letters of either case and "_" into identifier, digits into number.
+inline constexpr void setWordClasses(ByteTable& t, std::uint8_t identifier, std::uint8_t number)
+{
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        t[c] = identifier;
+        t[c + 32] = identifier;
+    }
+    t['_'] = identifier;
+    for (int c = '0'; c <= '9'; ++c)
+        t[c] = number;
+}
 
 // Markup variant: letters 1..26 (either case), "!" 123, "/" 122, else 0.
 inline constexpr ByteTable kMarkupValues = [] {

@@ -9,26 +9,12 @@ using namespace scan;
 namespace {
 
 enum : std::uint8_t {
-    cEnd, cSpace, cLineFeed, cReturn, cIdentifier, cNumber, cSingle, cDouble, cHash, cMinus, cSlash,
-    cSymbol, cUnknown
+    cIdentifier = cFirstOwn, cNumber, cSingle, cDouble, cHash, cMinus, cSlash, cSymbol, cUnknown
 };
 
 constexpr ByteTable kClasses = [] {
-    ByteTable t{};
-    for (int c = 0; c < 256; ++c)
-        t[c] = cUnknown;
-    t[0] = cEnd;
-    for (int c = 1; c <= 32; ++c)
-        t[c] = cSpace;
-    t['\n'] = cLineFeed;
-    t['\r'] = cReturn;
-    for (int c = 'A'; c <= 'Z'; ++c) {
-        t[c] = cIdentifier;
-        t[c + 32] = cIdentifier;
-    }
-    t['_'] = cIdentifier;
-    for (int c = '0'; c <= '9'; ++c)
-        t[c] = cNumber;
+    ByteTable t = baseClasses(cUnknown);
+    setWordClasses(t, cIdentifier, cNumber);
     t['.'] = cNumber;
     t['\''] = cSingle;
     t['"'] = cDouble;
@@ -52,8 +38,6 @@ constexpr ByteTable kNumberBytes = [] {
         t[c] = 1;
     return t;
 }();
-
-constexpr std::uint8_t kColors[] = {1, 2, 3, 4, 5, 6, 7, 8};
 
 } // namespace
 
@@ -82,30 +66,6 @@ TSQLRTF::TSQLRTF()
     (void)Keywords();
     FScanState = sNormal;
     SetColorTable({{0, 0, 128}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 255}, {0, 0, 0}});
-}
-
-void TSQLRTF::PrepareToken(std::string& token) { EscapeRtfSpecials(token); }
-
-void TSQLRTF::FormatToken(int color, std::string_view token, std::string& fragment)
-{
-    TRTFSyntax::FormatToken(color, token, fragment);
-    if (color == 1) {
-        fragment.insert(5, "\\i ");  // after the colour word
-        fragment += "\\i0 ";
-    } else if (color == 3) {
-        fragment.insert(5, "\\b ");  // after the colour word
-        fragment += "\\b0 ";
-    }
-}
-
-int TSQLRTF::TokenColor() { return kColors[FTokenKind]; }
-
-void TSQLRTF::LoadLine(const char* source, int lineNumber)
-{
-    FSource = source;
-    FLineNumber = lineNumber;
-    FPosition = 0;
-    Advance();
 }
 
 void TSQLRTF::Advance()
@@ -139,29 +99,13 @@ void TSQLRTF::Dispatch()
     std::ptrdiff_t p = FPosition;
     std::uint8_t c;
     switch (kClasses[at(s, p)]) {
-    case cEnd:
-        FTokenKind = kEnd;
-        return;
-    case cSpace:
-        ++p;
-        while (isBlank(at(s, p)))
-            ++p;
-        FTokenKind = kSymbol;
-        break;
-    case cLineFeed:
-        ++p;
-        FTokenKind = kSymbol;
-        break;
-    case cReturn:
-        ++p;
-        if (at(s, p) == '\n')
-            ++p;
-        FTokenKind = kSymbol;
-        break;
+    case cEnd: return ScanEnd();
+    case cSpace: return ScanBlanks<isBlank>(kSymbol);
+    case cLineFeed: return ScanLineFeed(kSymbol);
+    case cReturn: return ScanReturn(kSymbol);
     case cIdentifier: {
         int length = 0;
         int hash = sqlHash(s + p, length);
-        FIdentifierLength = length;
         FTokenKind = Keywords().Classify(s + p, hash, length) >= 0 ? kKeyword : kIdentifier;
         p += length;
         break;
@@ -241,7 +185,5 @@ void TSQLRTF::Dispatch()
     }
     FPosition = p;
 }
-
-void TSQLRTF::WriteTokens(TRtfWriter& out) { WriteTokensOf(*this, out); }
 
 } // namespace vorn

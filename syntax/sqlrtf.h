@@ -1,7 +1,7 @@
 #pragma once
 // TSQLRTF: SQL. Only block comments run over lines. Blanks and line ends
 // are symbol tokens; comments are italic, keywords bold.
-#include "syntax/rtfsyntax.h"
+#include "syntax/scanframe.h"
 
 #include <cstdint>
 
@@ -11,68 +11,30 @@ namespace scan {
 class KeywordTable;
 }
 
-class TSQLRTF final : public TRTFSyntax {
+class TSQLRTF final : public TStyledScanFrame<TSQLRTF> {
 public:
     enum State : std::uint8_t { sNormal = 0, sBlockComment = 1 };
-    enum Kind : std::uint8_t { kComment, kIdentifier, kKeyword, kNumber, kSymbol, kString, kUnknown, kEnd };
+    enum Kind : std::uint8_t {
+        kComment, kIdentifier, kKeyword, kNumber, kSymbol, kString, kUnknown, kEnd, kKindCount
+    };
+    // Indices in the colour table; clEnd has no entry there.
+    enum Color : std::uint8_t {
+        clComment = 1, clIdentifier, clKeyword, clNumber, clSymbol, clString, clUnknown, clEnd
+    };
+    static constexpr std::uint8_t kKindColors[] = {clComment, clIdentifier, clKeyword, clNumber,
+                                                   clSymbol,  clString,     clUnknown, clEnd};
+    static_assert(std::size(kKindColors) == kKindCount);
     static constexpr int kKeywordSlots = 157;
 
     TSQLRTF();
 
-    void PrepareToken(std::string& token) override;
-    void FormatToken(int color, std::string_view token, std::string& fragment) override;
     void Advance() override;
-    bool AtEnd() override { return FTokenKind == kEnd; }
-    std::string_view TokenText() override
-    {
-        return {FSource + FTokenStart, static_cast<std::size_t>(FPosition - FTokenStart)};
-    }
-    int TokenColor() override;
-    void LoadLine(const char* source, int lineNumber) override;
-
-    Kind TokenKind() const { return FTokenKind; }
-    State ScanState() const { return static_cast<State>(FScanState); }
-    char* PutFragment(char* p, int color, std::string_view raw)
-    {
-        if (color == 1) {
-            p = PutEscaped(PutBytes(p, "\\cf1 \\i "), raw);
-            return PutBytes(p, "\\i0 ");
-        }
-        if (color == 3) {
-            p = PutEscaped(PutBytes(p, "\\cf3 \\b "), raw);
-            return PutBytes(p, "\\b0 ");
-        }
-        return PutEscaped(PutColorWord(p, color), raw);
-    }
 
     static const scan::KeywordTable& Keywords();
 
-protected:
-    // Defined beside the scanner so that the token loop inlines it.
-    void WriteTokens(TRtfWriter& out) override;
-
 private:
-    // Fixed pieces of a fragment, stored as char8_t like the base's pieces so
-    // the scanner's fields stay in registers.
-    template <std::size_t N>
-    static char* PutBytes(char* out, const char (&bytes)[N])
-    {
-        auto* p = reinterpret_cast<char8_t*>(out);
-        for (std::size_t i = 0; i + 1 < N; ++i)
-            p[i] = static_cast<char8_t>(bytes[i]);
-        return out + N - 1;
-    }
-
     [[gnu::always_inline]] inline void Dispatch();
     void ScanBlockComment(std::ptrdiff_t p);
-
-    std::uint8_t FScanState = sNormal;
-    const char* FSource = "";
-    std::int32_t FLineNumber = 0;
-    std::ptrdiff_t FPosition = 0;
-    std::int32_t FIdentifierLength = 0;
-    std::ptrdiff_t FTokenStart = 0;
-    Kind FTokenKind = kEnd;
 };
 
 } // namespace vorn

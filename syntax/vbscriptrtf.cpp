@@ -9,30 +9,16 @@ using namespace scan;
 namespace {
 
 enum : std::uint8_t {
-    cEnd, cSpace, cLineFeed, cReturn, cComment, cString, cDate, cNumber, cIdentifier, cLess, cGreater,
-    cSymbol, cStray
+    cComment = cFirstOwn, cString, cDate, cNumber, cIdentifier, cLess, cGreater, cSymbol, cStray
 };
 
 constexpr ByteTable kClasses = [] {
-    ByteTable t{};
     // Bytes VBScript has no use for are one-byte identifier tokens.
-    for (int c = 0; c < 256; ++c)
-        t[c] = cStray;
-    t[0] = cEnd;
-    for (int c = 1; c <= 32; ++c)
-        t[c] = cSpace;
-    t['\n'] = cLineFeed;
-    t['\r'] = cReturn;
+    ByteTable t = baseClasses(cStray);
+    setWordClasses(t, cIdentifier, cNumber);
     t['\''] = cComment;
     t['"'] = cString;
     t['#'] = cDate;
-    for (int c = '0'; c <= '9'; ++c)
-        t[c] = cNumber;
-    for (int c = 'A'; c <= 'Z'; ++c) {
-        t[c] = cIdentifier;
-        t[c + 32] = cIdentifier;
-    }
-    t['_'] = cIdentifier;
     t['<'] = cLess;
     t['>'] = cGreater;
     for (int c : {'&', '(', ')', '*', '+', ',', '-', '.', '/', ':', ';', '=', '^', '{', '}'})
@@ -41,8 +27,6 @@ constexpr ByteTable kClasses = [] {
 }();
 
 constexpr ByteTable kHashStop = stopsAt("#");
-
-constexpr std::uint8_t kColors[] = {1, 2, 3, 4, 5, 6, 7, 8};
 
 } // namespace
 
@@ -63,43 +47,16 @@ TVBScriptRTF::TVBScriptRTF()
     SetColorTable({{0, 128, 0}, {0, 0, 0}, {0, 0, 128}, {0, 0, 255}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
 }
 
-void TVBScriptRTF::PrepareToken(std::string& token) { EscapeRtfSpecials(token); }
-
-int TVBScriptRTF::TokenColor() { return kColors[FTokenKind]; }
-
-void TVBScriptRTF::LoadLine(const char* source, int lineNumber)
-{
-    FSource = source;
-    FLineNumber = lineNumber;
-    FPosition = 0;
-    Advance();
-}
-
 void TVBScriptRTF::Advance()
 {
     const char* s = FSource;
     std::ptrdiff_t p = FTokenStart = FPosition;
     std::uint8_t c;
     switch (kClasses[at(s, p)]) {
-    case cEnd:
-        FTokenKind = kEnd;
-        return;
-    case cSpace:
-        ++p;
-        while (isBlank(at(s, p)))
-            ++p;
-        FTokenKind = kSpace;
-        break;
-    case cLineFeed:
-        ++p;
-        FTokenKind = kSpace;
-        break;
-    case cReturn:
-        ++p;
-        if (at(s, p) == '\n')
-            ++p;
-        FTokenKind = kSpace;
-        break;
+    case cEnd: return ScanEnd();
+    case cSpace: return ScanBlanks<isBlank>(kSpace);
+    case cLineFeed: return ScanLineFeed(kSpace);
+    case cReturn: return ScanReturn(kSpace);
     case cComment:
         p = skipTo(s, p, kLineEnd);
         FTokenKind = kComment;
@@ -128,7 +85,6 @@ void TVBScriptRTF::Advance()
     case cIdentifier: {
         int length = 0;
         int hash = scriptHash(s + p, length);
-        FIdentifierLength = length;
         FTokenKind = Keywords().Classify(s + p, hash, length) >= 0 ? kKeyword : kIdentifier;
         p += length;
         break;
@@ -156,7 +112,5 @@ void TVBScriptRTF::Advance()
     }
     FPosition = p;
 }
-
-void TVBScriptRTF::WriteTokens(TRtfWriter& out) { WriteTokensOf(*this, out); }
 
 } // namespace vorn

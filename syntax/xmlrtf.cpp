@@ -8,17 +8,10 @@ using namespace scan;
 
 namespace {
 
-enum : std::uint8_t { cEnd, cSpace, cLineFeed, cReturn, cTagOpen, cTagClose, cByState };
+enum : std::uint8_t { cTagOpen = cFirstOwn, cTagClose, cByState };
 
 constexpr ByteTable kClasses = [] {
-    ByteTable t{};
-    for (int c = 0; c < 256; ++c)
-        t[c] = cByState;
-    t[0] = cEnd;
-    for (int c = 1; c <= 32; ++c)
-        t[c] = cSpace;
-    t['\n'] = cLineFeed;
-    t['\r'] = cReturn;
+    ByteTable t = baseClasses(cByState);
     t['<'] = cTagOpen;
     t['>'] = cTagClose;
     return t;
@@ -40,8 +33,6 @@ constexpr ByteTable kTextStop = [] {
     t['&'] = 1;
     return t;
 }();
-
-constexpr std::uint8_t kColors[] = {1, 1, 3, 2, 3, 2, 1, 1, 3, 1, 3, 1, 1, 1, 1, 3, 3, 1, 1, 1, 1, 1};
 
 bool startsWith(const char* s, std::string_view mark)
 {
@@ -67,21 +58,9 @@ TXMLRTF::TXMLRTF()
     FScanState = sText;
 }
 
-void TXMLRTF::PrepareToken(std::string& token) { EscapeRtfSpecials(token); }
-
 void TXMLRTF::FormatToken(int color, std::string_view token, std::string& fragment)
 {
     TRTFSyntax::FormatToken(FragmentColor(color, token), token, fragment);
-}
-
-int TXMLRTF::TokenColor() { return kColors[FTokenKind]; }
-
-void TXMLRTF::LoadLine(const char* source, int lineNumber)
-{
-    FSource = source;
-    FLineNumber = lineNumber;
-    FPosition = 0;
-    Advance();
 }
 
 [[gnu::always_inline]] inline void TXMLRTF::Advance()
@@ -102,25 +81,10 @@ void TXMLRTF::LoadLine(const char* source, int lineNumber)
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;
     switch (kClasses[at(s, p)]) {
-    case cEnd:
-        FTokenKind = kEnd;
-        return;
-    case cSpace:
-        ++p;
-        while (isSpaceRun(at(s, p)))
-            ++p;
-        FTokenKind = kSpace;
-        break;
-    case cLineFeed:
-        ++p;
-        FTokenKind = kSpace;
-        break;
-    case cReturn:
-        ++p;
-        if (at(s, p) == '\n')
-            ++p;
-        FTokenKind = kSpace;
-        break;
+    case cEnd: return ScanEnd();
+    case cSpace: return ScanBlanks<isSpaceRun>(kSpace);
+    case cLineFeed: return ScanLineFeed(kSpace);
+    case cReturn: return ScanReturn(kSpace);
     case cTagOpen:
         ++p;
         if (at(s, p) == '/')

@@ -2,13 +2,13 @@
 // TXMLRTF: elements, attributes (namespace declarations on a track of their
 // own), quoted values with entity references, character data, comments,
 // processing instructions, CDATA sections and the document type.
-#include "syntax/rtfsyntax.h"
+#include "syntax/scanframe.h"
 
 #include <cstdint>
 
 namespace vorn {
 
-class TXMLRTF final : public TRTFSyntax {
+class TXMLRTF final : public TScanFrame<TXMLRTF> {
 public:
     enum State : std::uint8_t {
         sElementName = 0,
@@ -53,35 +53,30 @@ public:
         kNsSingleEntity,
         kNsEquals,
         kDocType,
+        kKindCount
     };
+    // Indices in the colour table; the roles are in kKindColors.
+    enum Color : std::uint8_t { clBlack = 1, clBlue, clRed, clYellow };
+    static constexpr std::uint8_t kKindColors[] = {
+        clBlack, clBlack, clRed,   clBlue,  clRed,   clBlue,  clBlack, clBlack, clRed,   clBlack, clRed,
+        clBlack, clBlack, clBlack, clBlack, clRed,   clRed,   clBlack, clBlack, clBlack, clBlack, clBlack,
+    };
+    static_assert(std::size(kKindColors) == kKindCount);
 
     TXMLRTF();
 
-    void PrepareToken(std::string& token) override;
     void FormatToken(int color, std::string_view token, std::string& fragment) override;
     void Advance() override;
-    bool AtEnd() override { return FTokenKind == kEnd; }
-    std::string_view TokenText() override
-    {
-        return {FSource + FTokenStart, static_cast<std::size_t>(FPosition - FTokenStart)};
-    }
-    int TokenColor() override;
-    void LoadLine(const char* source, int lineNumber) override;
 
-    Kind TokenKind() const { return FTokenKind; }
-    State ScanState() const { return static_cast<State>(FScanState); }
-
+    // Script comments ("//") take the text colour.
     static int FragmentColor(int color, std::string_view token)
     {
-        return StartsWithSlashes(token) ? 2 : color;
+        return StartsWithSlashes(token) ? clBlue : color;
     }
     char* PutFragment(char* p, int color, std::string_view raw)
     {
         return PutEscaped(PutColorWord(p, FragmentColor(color, raw)), raw);
     }
-
-protected:
-    void WriteTokens(TRtfWriter& out) override { WriteTokensOf(*this, out); }
 
 private:
     void Dispatch();
@@ -89,13 +84,6 @@ private:
     void ScanText();
     void ScanComment();
     void ScanUntilMark(Kind kind, char before, State after);
-
-    std::uint8_t FScanState = sText;
-    const char* FSource = "";
-    std::ptrdiff_t FPosition = 0;
-    std::ptrdiff_t FTokenStart = 0;
-    Kind FTokenKind = kEnd;
-    std::int32_t FLineNumber = 0;
 };
 
 } // namespace vorn

@@ -11,6 +11,8 @@
 #include "editor/windows.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "syntax/converters.h"
+#include "tests/syntax/support.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -29,11 +31,18 @@
 namespace {
 
 struct Lang {
-    const char* folder;
-    const char* syntax;
+    std::string folder;
+    std::string syntax;
 };
-const Lang kLangs[] = {{"html", "HTML"},          {"xml", "XML"},  {"js", "JAVA SCRIPT"}, {"php", "PHP"},
-                       {"vbs", "VBSCRIPT"}, {"pas", "DELPHI SCRIPT"}, {"sql", "SQL"}};
+
+// Every syntax of the table, with its corpus folder.
+std::vector<Lang> languages()
+{
+    std::vector<Lang> all;
+    for (const vorn::SyntaxEntry& e : vorn::syntaxTable())
+        all.push_back({std::string(vorn::syntaxtest::corpusFolder(e.name)), std::string(e.name)});
+    return all;
+}
 
 QString corpusFile(const QString& folder, const QString& size)
 {
@@ -170,28 +179,29 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     vorn::EditorWindows editor;
     editor.Form1->FormShow();
-    for (const Lang& lang : kLangs) {
-        if (!langs.isEmpty() && !langs.contains(QLatin1String(lang.folder)))
+    for (const Lang& lang : languages()) {
+        const QString folder = QString::fromStdString(lang.folder);
+        if (!langs.isEmpty() && !langs.contains(folder))
             continue;
         for (const QString& size : sizes) {
-            const QString file = corpusFile(QLatin1String(lang.folder), size);
+            const QString file = corpusFile(folder, size);
             if (file.isEmpty()) {
-                std::printf("%-5s %-5s  (no corpus file)\n", lang.folder, qPrintable(size));
+                std::printf("%-5s %-5s  (no corpus file)\n", lang.folder.c_str(), qPrintable(size));
                 continue;
             }
-            const Figures f = measure(editor.Form1, file, lang.syntax, keys);
+            const Figures f = measure(editor.Form1, file, lang.syntax.c_str(), keys);
             const qint64 bytes = QFileInfo(file).size();
             QString peak = QStringLiteral("-");
             if (memory && size == QLatin1String("10mb")) {
                 QProcess child;
                 child.start(QCoreApplication::applicationFilePath(),
-                            {QStringLiteral("--memory-child"), file, QString::fromLatin1(lang.syntax)});
+                            {QStringLiteral("--memory-child"), file, QString::fromStdString(lang.syntax)});
                 child.waitForFinished(-1);
                 const QStringList out = QString::fromLatin1(child.readAllStandardOutput()).split(QLatin1Char(' '));
                 if (out.size() == 2)
                     peak = QString::number((out[1].toDouble() - out[0].toDouble()) * 1024.0 / bytes, 'f', 2);
             }
-            std::printf("%-5s %-5s %10.1f %12.2f %12.2f %10lld %14s\n", lang.folder, qPrintable(size), f.openMs,
+            std::printf("%-5s %-5s %10.1f %12.2f %12.2f %10lld %14s\n", lang.folder.c_str(), qPrintable(size), f.openMs,
                         f.medianMs, f.maxMs, static_cast<long long>(bytes), qPrintable(peak));
             std::fflush(stdout);
         }

@@ -5,6 +5,7 @@
 // floor any scanner stands on, and the style reader on the converter's RTF.
 #include "syntax/converters.h"
 #include "syntax/rtfstyles.h"
+#include "tests/syntax/support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,13 +19,11 @@
 namespace {
 
 struct Language {
-    const char* folder;
-    const char* syntaxName;
+    std::string folder;
+    std::string_view syntaxName;
 };
-constexpr Language kLanguages[] = {{"html", "HTML"}, {"xml", "XML"},  {"js", "JAVA SCRIPT"}, {"php", "PHP"},
-                                   {"vbs", "VBSCRIPT"}, {"pas", "DELPHI SCRIPT"}, {"sql", "SQL"}};
 
-const std::string& corpusText(const char* folder)
+const std::string& corpusText(const std::string& folder)
 {
     static std::map<std::string, std::string> cache;
     auto it = cache.find(folder);
@@ -101,7 +100,8 @@ void BM_ReadStyles(benchmark::State& state, Language lang)
 }
 
 const int registered = [] {
-    for (const Language& l : kLanguages) {
+    for (const vorn::SyntaxEntry& e : vorn::syntaxTable()) {
+        const Language l{std::string(vorn::syntaxtest::corpusFolder(e.name)), e.name};
         benchmark::RegisterBenchmark((std::string("Convert/") + l.folder).c_str(), BM_Convert, l)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("PlainTableScan/") + l.folder).c_str(), BM_PlainTableScan, l)

@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    for (std::string_view syntax : vorn::syntaxtest::kSyntaxNames) {
+    static const std::vector<std::string_view> syntaxes = vorn::syntaxtest::syntaxNamesAndFallback();
+    for (std::string_view syntax : syntaxes) {
         std::string problem = vorn::syntaxtest::checkRoundTrip(syntax, text);
         if (!problem.empty()) {
             std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(syntax.size()), syntax.data(), problem.c_str());

@@ -12,7 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace vorn;
@@ -20,14 +23,19 @@ using namespace vorn;
 namespace {
 
 struct Language {
-    const char* folder;
-    const char* syntaxName;
+    std::string folder;
+    std::string syntaxName;
 };
 
-const Language kLanguages[] = {
-    {"html", "HTML"}, {"xml", "XML"},  {"js", "JAVA SCRIPT"},   {"php", "PHP"},
-    {"vbs", "VBSCRIPT"}, {"pas", "DELPHI SCRIPT"}, {"sql", "SQL"},
-};
+void PrintTo(const Language& l, std::ostream* os) { *os << l.syntaxName; }
+
+std::vector<Language> languages()
+{
+    std::vector<Language> all;
+    for (const SyntaxEntry& e : syntaxTable())
+        all.push_back({std::string(syntaxtest::corpusFolder(e.name)), std::string(e.name)});
+    return all;
+}
 
 std::string readAll(const fs::path& p)
 {
@@ -55,6 +63,7 @@ class Golden : public ::testing::TestWithParam<Language> {};
 TEST_P(Golden, TokenDumpsAndDocuments)
 {
     const Language lang = GetParam();
+    ASSERT_FALSE(lang.folder.empty()) << lang.syntaxName << " has no golden folder";
     const fs::path folder = fs::path(VORN_TEST_DIR) / lang.folder;
     if (!fs::is_directory(folder))
         GTEST_SKIP() << "no golden files for " << lang.folder;
@@ -92,5 +101,8 @@ TEST_P(Golden, TokenDumpsAndDocuments)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, Golden, ::testing::ValuesIn(kLanguages),
-                         [](const auto& info) { return std::string(info.param.folder); });
+INSTANTIATE_TEST_SUITE_P(Languages, Golden, ::testing::ValuesIn(languages()),
+                         [](const auto& info) {
+                             return info.param.folder.empty() ? "NoFolder" + std::to_string(info.index)
+                                                              : info.param.folder;
+                         });

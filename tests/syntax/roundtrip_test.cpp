@@ -25,32 +25,26 @@ std::string readAll(const fs::path& p)
 
 const fs::path kCorpus = fs::path(VORN_CORPUS_DIR);
 
-struct CorpusLanguage {
-    const char* folder;
-    const char* syntaxName;
-};
-
 } // namespace
 
 TEST(RoundTrip, WholeCorpusWithItsOwnConverterAndHtml)
 {
     if (!fs::is_directory(kCorpus))
         GTEST_SKIP() << "no corpus at " << kCorpus;
-    const CorpusLanguage langs[] = {{"html", "HTML"}, {"xml", "XML"},  {"js", "JAVA SCRIPT"},
-                                    {"php", "PHP"},   {"vbs", "VBSCRIPT"}, {"pas", "DELPHI SCRIPT"},
-                                    {"sql", "SQL"}};
     int files = 0;
-    for (const auto& lang : langs) {
-        const fs::path folder = kCorpus / lang.folder;
+    for (const SyntaxEntry& lang : syntaxTable()) {
+        const std::string_view folderName = syntaxtest::corpusFolder(lang.name);
+        ASSERT_FALSE(folderName.empty()) << lang.name << " has no corpus folder";
+        const fs::path folder = kCorpus / folderName;
         ASSERT_TRUE(fs::is_directory(folder)) << folder;
         for (const auto& e : fs::recursive_directory_iterator(folder)) {
             const fs::path& p = e.path();
             if (!e.is_regular_file() || p.extension() == ".xz" || p.extension() == ".tsv")
                 continue;
             const std::string text = readAll(p);
-            EXPECT_EQ(checkRoundTrip(lang.syntaxName, text), "") << p;
+            EXPECT_EQ(checkRoundTrip(lang.name, text), "") << p;
             EXPECT_EQ(checkRoundTrip("XML", text), "") << p;
-            if (std::string(lang.syntaxName) != "HTML") {
+            if (lang.name != "HTML") {
                 EXPECT_EQ(checkRoundTrip("HTML", text), "") << p;
             }
             ++files;

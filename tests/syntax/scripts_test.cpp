@@ -183,8 +183,6 @@ std::string repeat(const std::string& unit, std::size_t bytes)
     return s;
 }
 
-constexpr std::string_view kScriptSyntaxes[] = {"JAVA SCRIPT", "PHP", "VBSCRIPT", "DELPHI SCRIPT", "SQL"};
-
 // Runs the whole scan: no empty token, and a line break only ever as a
 // token of its own.
 std::string checkTokens(std::string_view syntax, const std::string& text)
@@ -319,7 +317,7 @@ TEST(ScriptHostileInputs, FinishAndKeepTheInvariant)
         {"NUL inside", "x /* y" + std::string(1, '\0') + "*/ z"},
     };
     for (const auto& [name, text] : cases) {
-        for (std::string_view syntax : kScriptSyntaxes) {
+        for (std::string_view syntax : syntaxtest::scriptSyntaxNames()) {
             SCOPED_TRACE(std::string(name) + " / " + std::string(syntax));
             // The whole megabyte through scanner and writer; the invariant on
             // its start, where the reader's own cost per token stays small.
@@ -335,10 +333,10 @@ TEST(ScriptCorpus, LineBreaksAreTokensOfTheirOwn)
     const fs::path corpus = fs::path(VORN_CORPUS_DIR);
     if (!fs::is_directory(corpus))
         GTEST_SKIP() << "no corpus at " << corpus;
-    const std::pair<const char*, std::string_view> langs[] = {
-        {"js", "JAVA SCRIPT"}, {"php", "PHP"}, {"vbs", "VBSCRIPT"}, {"pas", "DELPHI SCRIPT"}, {"sql", "SQL"}};
     int files = 0;
-    for (const auto& [folder, syntax] : langs) {
+    for (std::string_view syntax : syntaxtest::scriptSyntaxNames()) {
+        const std::string_view folder = syntaxtest::corpusFolder(syntax);
+        ASSERT_FALSE(folder.empty()) << syntax << " has no corpus folder";
         for (const auto& e : fs::recursive_directory_iterator(corpus / folder)) {
             const fs::path& p = e.path();
             if (!e.is_regular_file() || p.extension() == ".xz" || p.extension() == ".tsv")

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vorn::syntaxtest {
 
@@ -37,9 +39,40 @@ inline std::string convert(std::string_view syntaxName, const std::string& text)
     return c->RtfText();
 }
 
-// The syntax names with a converter of their own, and one that falls to HTML.
-inline constexpr std::string_view kSyntaxNames[] = {"HTML", "XML", "PHP", "JAVA SCRIPT",
-                                                    "VBSCRIPT", "DELPHI SCRIPT", "SQL", "html"};
+// The folder of a syntax's corpus and golden files, also the extension of
+// its corpus files ("big-1mb.js"); empty for a syntax that has none yet.
+inline std::string_view corpusFolder(std::string_view syntaxName)
+{
+    static constexpr std::pair<std::string_view, std::string_view> kFolders[] = {
+        {"HTML", "html"}, {"XML", "xml"},           {"JAVA SCRIPT", "js"}, {"PHP", "php"},
+        {"VBSCRIPT", "vbs"}, {"DELPHI SCRIPT", "pas"}, {"SQL", "sql"},
+    };
+    for (const auto& [name, folder] : kFolders)
+        if (name == syntaxName)
+            return folder;
+    return {};
+}
+
+// Every syntax name of the table, then one that is not a name and so
+// falls to HTML.
+inline std::vector<std::string_view> syntaxNamesAndFallback()
+{
+    std::vector<std::string_view> names;
+    for (const SyntaxEntry& e : syntaxTable())
+        names.push_back(e.name);
+    names.push_back("html");
+    return names;
+}
+
+// The script syntaxes: every syntax of the table but the markup ones.
+inline std::vector<std::string_view> scriptSyntaxNames()
+{
+    std::vector<std::string_view> names;
+    for (const SyntaxEntry& e : syntaxTable())
+        if (!isHtmlSyntax(e.name) && e.name != "XML")
+            names.push_back(e.name);
+    return names;
+}
 
 // Empty when the round trip holds, else what went wrong.
 // withOperations also builds the document token by token and compares.

@@ -1,0 +1,137 @@
+#pragma once
+// TScanFrame: what every converter's scanner shares, so that a language file
+// holds only its own rules. Conv is the final converter class; the frame
+// calls it by its own name (Conv::Advance, Conv::TokenColor, ...), which
+// keeps the token loop free of virtual calls.
+//
+// Conv provides:
+//   enum Kind with kEnd (the scan is over) and a table
+//   static constexpr std::uint8_t kKindColors[] keyed by Kind;
+//   enum State (if it has one) for ScanState;
+//   void Advance(), which sets FTokenStart, FPosition and FTokenKind.
+#include "syntax/rtfsyntax.h"
+#include "syntax/scanner.h"
+
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+template <class Conv>
+class TScanFrame : public TRTFSyntax {
+public:
+    void PrepareToken(std::string& token) override { EscapeRtfSpecials(token); }
+    bool AtEnd() override { return FTokenKind == Conv::kEnd; }
+    std::string_view TokenText() override
+    {
+        return {FSource + FTokenStart, static_cast<std::size_t>(FPosition - FTokenStart)};
+    }
+    int TokenColor() override { return Conv::kKindColors[FTokenKind]; }
+    // The scan keeps no line numbers: every line break is a token.
+    void LoadLine(const char* source, int) override
+    {
+        FSource = source;
+        FPosition = 0;
+        Self().Conv::Advance();
+    }
+
+    auto TokenKind() const { return static_cast<typename Conv::Kind>(FTokenKind); }
+    auto ScanState() const { return static_cast<typename Conv::State>(FScanState); }
+
+    // "\cf" index blank and the escaped text; see WriteTokensOf.
+    char* PutFragment(char* p, int color, std::string_view raw)
+    {
+        return PutEscaped(PutColorWord(p, color), raw);
+    }
+
+protected:
+    TScanFrame() : FTokenKind(Conv::kEnd) {}
+
+    void WriteTokens(TRtfWriter& out) override { WriteTokensOf(Self(), out); }
+
+    // The cases every Dispatch shares, one for each of the byte classes
+    // scan::cEnd .. scan::cReturn: NUL ends the scan; a blank run (bytes for
+    // which BlankRun holds after the first), LF, CR or CRLF is one token of
+    // spaceKind. A function per class keeps each case of the converter's
+    // switch a single jump from its table.
+    [[gnu::always_inline]] void ScanEnd() { FTokenKind = Conv::kEnd; }
+    template <bool (*BlankRun)(std::uint8_t)>
+    [[gnu::always_inline]] void ScanBlanks(std::uint8_t spaceKind)
+    {
+        std::ptrdiff_t p = FPosition + 1;
+        while (BlankRun(scan::at(FSource, p)))
+            ++p;
+        FTokenKind = spaceKind;
+        FPosition = p;
+    }
+    [[gnu::always_inline]] void ScanLineFeed(std::uint8_t spaceKind)
+    {
+        FTokenKind = spaceKind;
+        FPosition += 1;
+    }
+    [[gnu::always_inline]] void ScanReturn(std::uint8_t spaceKind)
+    {
+        std::ptrdiff_t p = FPosition + 1;
+        if (scan::at(FSource, p) == '\n')
+            ++p;
+        FTokenKind = spaceKind;
+        FPosition = p;
+    }
+
+    Conv& Self() { return static_cast<Conv&>(*this); }
+
+    std::uint8_t FScanState = 0;
+    const char* FSource = "";
+    std::ptrdiff_t FPosition = 0;
+    std::ptrdiff_t FTokenStart = 0;
+    std::uint8_t FTokenKind;
+};
+
+// The frame of the converters that set comments in italics and keywords in
+// bold: the style words go right after the colour word, and their ends
+// after the text. Conv names the two colours clComment and clKeyword.
+template <class Conv>
+class TStyledScanFrame : public TScanFrame<Conv> {
+public:
+    void FormatToken(int color, std::string_view token, std::string& fragment) override
+    {
+        TRTFSyntax::FormatToken(color, token, fragment);
+        const std::size_t afterColor = 5;  // "\cfN " (see the static_assert below)
+        if (color == Conv::clComment) {
+            fragment.insert(afterColor, "\\i ");
+            fragment += "\\i0 ";
+        } else if (color == Conv::clKeyword) {
+            fragment.insert(afterColor, "\\b ");
+            fragment += "\\b0 ";
+        }
+    }
+    char* PutFragment(char* p, int color, std::string_view raw)
+    {
+        static_assert(Conv::clComment < 10 && Conv::clKeyword < 10, "one-digit colour words");
+        if (color == Conv::clComment) {
+            p = this->PutEscaped(PutBytes(this->PutColorWord(p, Conv::clComment), "\\i "), raw);
+            return PutBytes(p, "\\i0 ");
+        }
+        if (color == Conv::clKeyword) {
+            p = this->PutEscaped(PutBytes(this->PutColorWord(p, Conv::clKeyword), "\\b "), raw);
+            return PutBytes(p, "\\b0 ");
+        }
+        return this->PutEscaped(this->PutColorWord(p, color), raw);
+    }
+
+private:
+    // Fixed pieces of a fragment, stored as char8_t like the base's pieces so
+    // the scanner's fields stay in registers.
+    template <std::size_t N>
+    static char* PutBytes(char* out, const char (&bytes)[N])
+    {
+        auto* p = reinterpret_cast<char8_t*>(out);
+        for (std::size_t i = 0; i + 1 < N; ++i)
+            p[i] = static_cast<char8_t>(bytes[i]);
+        return out + N - 1;
+    }
+};
+
+} // namespace vorn
