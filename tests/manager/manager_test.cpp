@@ -2,6 +2,7 @@
 // insert buttons and the clipboard, Frames, and the quick code lists it shows.
 #include "support.h"
 
+#include "editor/preview.h"
 #include "editor/smallwindows.h"
 #include "platform/file_widgets.h"
 
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QWebEngineView>
 
 using namespace vorn;
 using namespace vorn::test;
@@ -280,6 +282,42 @@ TEST_F(ManagerTest, FramesLoadsTheTemplateAsAnUntitledDocument)
     EXPECT_EQ(dialogs.messages[0], QStringLiteral("Cannot open file ") + path("data/frametemp.htm"));
     EXPECT_EQ(form->CurrentFileName(), kUntitled);
     EXPECT_EQ(paneText(), "");
+}
+
+} // namespace
+
+namespace {
+
+// The frames template in the real preview: both frames are there and show
+// their pages.
+TEST_F(ManagerTest, TheFramesTemplateWorksInThePreview)
+{
+    manager->Button11Click();
+    QWebEngineView* view = editor->Form4->WebBrowser1;
+    view->resize(640, 400);
+    editor->Form4->show();
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    form->dxButton2Click();
+    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_TRUE(loaded.last().value(0).toBool());
+    QVariant frames;
+    bool done = false;
+    view->page()->runJavaScript(QStringLiteral("window.frames.length"), [&](const QVariant& v) {
+        frames = v;
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done; }, 10000));
+    EXPECT_EQ(frames.toInt(), 2);
+    // Text in both frames: dark pixels left and right of the frame border.
+    auto dark = [&](int x0, int x1) {
+        const QImage image = view->grab().toImage();
+        for (int y = 0; y < std::min(image.height(), 200); ++y)
+            for (int x = x0; x < std::min(x1, image.width()); ++x)
+                if (qGray(image.pixel(x, y)) < 80)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(waitUntil([&] { return dark(0, 190) && dark(215, 640); }, 5000));
 }
 
 } // namespace
