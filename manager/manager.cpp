@@ -112,6 +112,7 @@ Tfrmmanager::Tfrmmanager()
     // the clipboard.
     Edit1 = named(new QLineEdit(this), "Edit1", QStringLiteral("Snippet"));
     Edit1->setGeometry(-400, -400, 120, 21);
+    Edit1->setFocusPolicy(Qt::NoFocus);  // out of the Tab order; setFocus still reaches it
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
