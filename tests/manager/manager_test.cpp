@@ -163,7 +163,7 @@ TEST_F(ManagerTest, ASnippetReplacesTheSelectionThroughTheClipboard)
 TEST_F(ManagerTest, TheFileListFollowsTheDocumentsFolder)
 {
     QDir(tmp.path()).mkpath(QStringLiteral("site/sub.htm"));  // a folder, never listed
-    // "*.php?" takes "d.php" too: a '?' at the end may match nothing, as on the original system.
+    // "*.php?" takes "d.php" too: a '?' at the end may match nothing, as in Windows masks.
     for (const char* name : {"b.htm", "A.HTML", "c.png", "d.php", "e.php3", "f.js", "g.TXT", "h.phpxx"})
         writeBytes(path(QStringLiteral("site/") + QLatin1String(name)), "x");
     writeBytes(path("doc.htm"), "<p>");
