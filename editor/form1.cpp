@@ -6,6 +6,7 @@
 #include "editor/preview.h"
 #include "editor/smallwindows.h"
 #include "editor/windows.h"
+#include "manager/manager.h"
 #include "platform/dialogs.h"
 #include "syntax/converters.h"
 

@@ -101,6 +101,11 @@ public:
     void LoadDocument(const QString& path);
     void PointFileList();
     static std::optional<QString> SyntaxForFile(const QString& path);
+    // Inserts text at the caret through the system clipboard (editor/snippets.cpp).
+    void InsertSnippet(const QString& text);
+    // Empties the pane, then loads the file into it as a document is loaded,
+    // each a change of the pane (editor/snippets.cpp).
+    void LoadPaneText(const QString& path);
     // The folder PointFileList chose last (with its trailing separator).
     QString fileListFolder() const { return fileListFolder_; }
     // The open project's folder (prodir1), empty while none is open.

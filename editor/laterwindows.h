@@ -1,7 +1,6 @@
 #pragma once
-// The projects, code generator, manager and quick code windows. Each exists
-// for the whole run with its name and caption and holds no controls; the
-// manager records the folder its file list is pointed at.
+// The projects, insert image, choose site and code generator windows. Each
+// exists for the whole run with its name and caption and holds no controls.
 #include <QDialog>
 #include <QMainWindow>
 #include <QString>
@@ -37,49 +36,6 @@ class TForm8 : public QDialog {
     Q_OBJECT
 public:
     TForm8();
-};
-
-// The manager panel (modeless tool window).
-class Tfrmmanager : public QWidget {
-    Q_OBJECT
-public:
-    Tfrmmanager();
-    // The folder the file list shows (with its trailing separator).
-    void pointFileList(const QString& folder);
-    QString fileListFolder() const { return folder_; }
-
-private:
-    QString folder_;
-};
-
-class Tfrmnewedit : public QDialog {
-    Q_OBJECT
-public:
-    Tfrmnewedit();
-};
-
-class Tfrmexcodlist1 : public QDialog {
-    Q_OBJECT
-public:
-    Tfrmexcodlist1();
-};
-
-class Tfrmoecodlist : public QDialog {
-    Q_OBJECT
-public:
-    Tfrmoecodlist();
-};
-
-class Tfrmopenlists : public QDialog {
-    Q_OBJECT
-public:
-    Tfrmopenlists();
-};
-
-class Tfrmopenlist1list2 : public QDialog {
-    Q_OBJECT
-public:
-    Tfrmopenlist1list2();
 };
 
 } // namespace vorn

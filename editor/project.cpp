@@ -4,6 +4,7 @@
 #include "editor/laterwindows.h"
 #include "editor/localpath.h"
 #include "editor/windows.h"
+#include "manager/manager.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 

@@ -4,6 +4,8 @@
 #include "editor/laterwindows.h"
 #include "editor/preview.h"
 #include "editor/smallwindows.h"
+#include "manager/manager.h"
+#include "manager/quickcode.h"
 
 #include <cassert>
 #include <vector>
@@ -45,7 +47,7 @@ EditorWindows::EditorWindows() : owned_(std::make_unique<Owned>())
 
     // The main window's short-cuts in the other non-modal windows; the preview
     // keeps F1 and F10 for its own commands.
-    for (QWidget* w : std::initializer_list<QWidget*>{Form4, Form5, frmprojects, frmmanager, frmhelp1})
+    for (QWidget* w : std::initializer_list<QWidget*>{Form4, Form5, frmprojects, frmmanager, frmnewedit, frmopenlists, frmhelp1})
         Form1->shareShortcuts(w);
 }
 

@@ -5,6 +5,8 @@
 #include "editor/finddialog.h"
 #include "editor/laterwindows.h"
 #include "editor/smallwindows.h"
+#include "manager/manager.h"
+#include "manager/quickcode.h"
 #include "platform/errors.h"
 
 #include <QApplication>

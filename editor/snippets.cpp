@@ -1,0 +1,37 @@
+// The main window's side of the manager panel's inserts and templates.
+#include "editor/form1.h"
+
+#include "editor/document.h"
+#include "editor/pane.h"
+#include "editor/windows.h"
+#include "manager/manager.h"
+
+#include <QLineEdit>
+
+namespace vorn {
+
+void TForm1::InsertSnippet(const QString& text)
+{
+    // Through the real clipboard, which then holds the text: the user may
+    // paste it again.
+    QLineEdit* scratch = windows().frmmanager->Edit1;
+    scratch->setText(text);
+    scratch->selectAll();
+    scratch->setFocus();
+    scratch->copy();
+    Edit1->paste();
+    Edit1->runPendingChange();
+    // The keyboard focus, as a person clicking into the pane would give it.
+    activateWindow();
+    Edit1->setFocus();
+}
+
+void TForm1::LoadPaneText(const QString& path)
+{
+    Edit1->setBytes({});
+    Edit1->runPendingChange();
+    document_->load(path);
+    Edit1->runPendingChange();
+}
+
+} // namespace vorn
