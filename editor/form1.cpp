@@ -9,6 +9,7 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/file_widgets.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "syntax/converters.h"
@@ -55,14 +56,15 @@ const QString kSaveFilter = QStringLiteral(
     "*.Java;*.js|Vb Script (*.vbs)|*.vbs|Pascal Files (*.pas)|*.pas|Text Files (*.txt)|*.txt|XML Files "
     "(*.xml)|*.xml|All Files (*.*)|*.*");
 
+// Every file name survives the trip through a QString, valid UTF-8 or not.
 std::string local(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    return toPath(path);
 }
 
 QString fromLocal(const std::string& path)
 {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    return fromPath(path);
 }
 
 // The memory stream of a pass, writing into a buffer whose room outlives it.

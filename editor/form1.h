@@ -96,6 +96,12 @@ public:
     void LoadDocument(const QString& path);
     void PointFileList();
     static std::optional<QString> SyntaxForFile(const QString& path);
+    // Empties the pane, then loads the file's bytes into it as plain text;
+    // both are changes of the pane (each runs its pass).
+    void LoadPlainText(const QString& path);
+    // Appends bytes at the end of the document as a line of its own, as an
+    // edit of the pane; the caret ends behind them.
+    void AppendLineAtEnd(const std::string& bytes);
     // The folder PointFileList chose last (with its trailing separator).
     QString fileListFolder() const { return fileListFolder_; }
 

@@ -10,25 +10,6 @@ void name(QWidget* w, const char* object, const char* caption)
 }
 } // namespace
 
-TForm5::TForm5()
-{
-    name(this, "Form5", "Vorn Web HTML Code Generator 1.2");
-    setWindowFlags(Qt::Window);
-}
-
-TImageInsert::TImageInsert() { name(this, "ImageInsert", "Insert image"); }
-
-Tfrmprojects::Tfrmprojects() { name(this, "frmprojects", "Projects"); }
-
-void Tfrmprojects::showFromMenu()
-{
-    setModal(false);
-    show();
-    raise();
-}
-
-TForm8::TForm8() { name(this, "Form8", "Choose site"); }
-
 Tfrmmanager::Tfrmmanager()
 {
     name(this, "frmmanager", "Vorn Manager");

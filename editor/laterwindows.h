@@ -1,43 +1,17 @@
 #pragma once
-// Windows of the projects, code generator, manager and quick code parts. Each
-// exists for the whole run with its caption; their contents come with those
-// parts.
+// Windows of the manager and quick code parts. Each exists for the whole run
+// with its caption; their contents come with those parts. The projects
+// windows and the code generator live in their own folders.
+#include "codegen/form5.h"
+#include "projects/frmprojects.h"
+#include "projects/pickers.h"
+
 #include <QDialog>
 #include <QMainWindow>
 #include <QString>
 #include <QWidget>
 
 namespace vorn {
-
-// Code generator (modeless).
-class TForm5 : public QWidget {
-    Q_OBJECT
-public:
-    TForm5();
-};
-
-// Insert image (modal picker).
-class TImageInsert : public QDialog {
-    Q_OBJECT
-public:
-    TImageInsert();
-};
-
-// Projects.
-class Tfrmprojects : public QDialog {
-    Q_OBJECT
-public:
-    Tfrmprojects();
-    // The main window's "Projects" command: shown not modal.
-    void showFromMenu();
-};
-
-// Choose site (modal picker).
-class TForm8 : public QDialog {
-    Q_OBJECT
-public:
-    TForm8();
-};
 
 // The manager panel (modeless tool window).
 class Tfrmmanager : public QWidget {

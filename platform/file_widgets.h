@@ -45,6 +45,8 @@ public:
     QString fileName() const;
     // Selects entry i without raising the click handler.
     void selectQuietly(int i);
+    // Lists names starting with '.' too (read at the next setDirectory).
+    void setShowHidden(bool on) { showHidden_ = on; }
 signals:
     void clicked();
 
@@ -52,9 +54,12 @@ private:
     QString dir_;
     QString mask_;
     bool quiet_ = false;
+    bool showHidden_ = false;
 };
 
-// Paths as the file system has them.
+// Paths as the file system has them: UTF-8, with each byte that is not part of
+// valid UTF-8 carried through the QString as U+DC80..U+DCFF, so every name
+// survives the round trip.
 std::string toPath(const QString& path);
 QString fromPath(const std::string& path);
 

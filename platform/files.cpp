@@ -104,6 +104,41 @@ void writeFile(const std::string& path, std::string_view bytes)
     }
 }
 
+bool copyFileNew(const std::string& from, const std::string& to)
+{
+    Fd in;
+    in.fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    Fd out;
+    // O_EXCL: an existing file, or a link at to, is never written through.
+    out.fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode());
+    if (out.fd < 0)
+        return false;
+    bool ok = true;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(in.fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!writeAll(out.fd, std::string_view(buf, static_cast<std::size_t>(n)))) {
+            ok = false;
+            break;
+        }
+    }
+    const int fd = out.fd;
+    out.fd = -1;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok)
+        ::unlink(to.c_str());
+    return ok;
+}
+
 unsigned processUmask()
 {
     static const unsigned mask = [] {
