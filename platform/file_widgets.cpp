@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QKeyEvent>
 
 namespace vorn {
 
@@ -123,9 +124,19 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent)
     });
 }
 
+void DirectoryListBox::keyPressEvent(QKeyEvent* e)
+{
+    QListWidget::keyPressEvent(e);
+    // Enter opens the folder and is used up: in a dialog it would also
+    // click the default button.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        e->accept();
+}
+
 void DirectoryListBox::setDirectory(const QString& path)
 {
-    dir_ = QDir::cleanPath(QDir(path).absolutePath());
+    // Not QDir(path): it would turn a name that is not valid UTF-8 into U+FFFD.
+    dir_ = QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path);
     rebuild();
     emit changed();
 }

@@ -29,6 +29,9 @@ public:
 signals:
     void changed();
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void rebuild();
     QString dir_;

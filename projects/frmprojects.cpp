@@ -31,6 +31,8 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption)
 {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(QLatin1String(name));
+    // Enter in a field or list must not create, delete or quit.
+    b->setAutoDefault(false);
     return b;
 }
 

@@ -263,6 +263,7 @@ TEST_F(GeneratorTest, EveryInsertButtonTakesItsOwnPage)
         {g->dxButton8, g->inimagecode}, {g->dxButton9, g->headcode}, {g->dxButton12, g->linecode},
         {g->dxButton19, g->formcode}};
     for (const auto& [button, code] : inserts) {
+        form->setMarker(QString());  // New asks nothing
         form->Action1Execute();
         const std::string before = paneText();
         QTest::mouseClick(button, Qt::LeftButton);

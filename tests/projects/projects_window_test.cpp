@@ -3,9 +3,13 @@
 #include "support.h"
 
 #include "platform/file_widgets.h"
+#include "platform/files.h"
 
 #include <QSignalSpy>
 #include <QTabWidget>
+
+#include <filesystem>
+#include <sys/stat.h>
 
 using namespace vorn;
 using namespace vorn::test;
@@ -267,8 +271,7 @@ TEST_F(ProjectTest, AFolderNameThatIsNotUtf8CanBeChosen)
     // The folder "caf\xe9" (Latin-1), entered through the folder list.
     const std::string parent = toPath(path("site"));
     const std::string odd = parent + "/caf\xe9";
-    ASSERT_TRUE(QDir().mkpath(fromPath(odd)));
-    ASSERT_TRUE(QFileInfo(QFile::decodeName(QByteArray::fromStdString(parent))).isDir());
+    ASSERT_EQ(::mkdir(odd.c_str(), 0755), 0);  // QDir would make its own name of it
 
     Tfrmprojects* w = editor->frmprojects;
     w->showFromMenu();
@@ -278,15 +281,17 @@ TEST_F(ProjectTest, AFolderNameThatIsNotUtf8CanBeChosen)
         if (w->Dir1->item(i)->text().trimmed().startsWith(QStringLiteral("caf")))
             entry = w->Dir1->item(i);
     ASSERT_NE(entry, nullptr);
-    const QRect r = w->Dir1->visualItemRect(entry);
-    QTest::mouseDClick(w->Dir1->viewport(), Qt::LeftButton, {}, r.center());
+    w->Dir1->setFocus();
+    w->Dir1->setCurrentItem(entry);
+    QTest::keyClick(w->Dir1, Qt::Key_Return);
+    EXPECT_EQ(toPath(w->Dir1->directory()), odd);
     EXPECT_EQ(toPath(w->Edit1->text()), odd);
 
     type(w->projecttitle, QStringLiteral("Odd"));
     QTest::mouseClick(w->dxButton2, Qt::LeftButton);
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(readBytes(projects("Odd.vorn")), odd + "\r\n");
-    EXPECT_EQ(readBytes(fromPath(odd + "/index.htm")), shippedTemplate());
+    EXPECT_EQ(readFile(odd + "/index.htm"), shippedTemplate());
     EXPECT_EQ(paneText(), shippedTemplate());
     EXPECT_EQ(toPath(form->CurrentFileName()), odd + "/index.htm");
 
@@ -294,7 +299,9 @@ TEST_F(ProjectTest, AFolderNameThatIsNotUtf8CanBeChosen)
     pane->setFocus();
     QTest::keyClicks(pane, "x");
     form->Action2Execute();
-    EXPECT_EQ(readBytes(fromPath(odd + "/index.htm")), "x" + shippedTemplate());
+    EXPECT_EQ(readFile(odd + "/index.htm"), "x" + shippedTemplate());
+    // QTemporaryDir cannot remove a name QDir cannot hold.
+    std::filesystem::remove_all(odd);
 }
 
 TEST_F(ProjectTest, QuitEndsTheEditor)
