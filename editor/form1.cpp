@@ -1,7 +1,8 @@
 #include "editor/form1.h"
 
 #include "editor/finddialog.h"
-#include "editor/laterwindows.h"
+#include "codegen/form5.h"
+#include "projects/frmprojects.h"
 #include "editor/pane.h"
 #include "editor/preview.h"
 #include "editor/smallwindows.h"

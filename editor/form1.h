@@ -106,6 +106,9 @@ public:
     // Empties the pane, then loads the file into it as a document is loaded,
     // each a change of the pane (editor/snippets.cpp).
     void LoadPaneText(const QString& path);
+    // Appends bytes at the end of the document as a line of its own, as an
+    // edit of the pane; the caret ends behind them (editor/documentops.cpp).
+    void AppendLineAtEnd(const std::string& bytes);
     // The folder PointFileList chose last (with its trailing separator).
     QString fileListFolder() const { return fileListFolder_; }
     // The open project's folder (prodir1), empty while none is open.

@@ -1,7 +1,8 @@
 #pragma once
-// File names between Qt's texts and the platform layer's byte strings.
-#include <QByteArray>
-#include <QFile>
+// File names between Qt's texts and the platform layer's byte strings: every
+// name survives the trip through a QString, valid UTF-8 or not.
+#include "platform/file_widgets.h"
+
 #include <QString>
 
 #include <string>
@@ -10,12 +11,12 @@ namespace vorn {
 
 inline std::string localPath(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    return toPath(path);
 }
 
 inline QString fromLocalPath(const std::string& path)
 {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    return fromPath(path);
 }
 
 } // namespace vorn

@@ -52,6 +52,8 @@ public:
     long applyStyles(const std::string& styles, const std::vector<TColor>& colors);
     // How many bytes the last applyStyles sent to the pane.
     long lastStyledCount() const { return lastStyled_; }
+    // What the pane shows now, 0xFF where it holds unstyled text.
+    const std::string& appliedStyles() const { return applied_; }
 
     // Runs after an event of the pane's own (a key, a paste by mouse) has
     // changed its text, and, for changes made by program code, from the

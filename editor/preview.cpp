@@ -1,7 +1,7 @@
 #include "editor/preview.h"
 
 #include "editor/form1.h"
-#include "editor/laterwindows.h"
+#include "codegen/form5.h"
 #include "editor/windows.h"
 #include "platform/errors.h"
 #include "platform/files.h"

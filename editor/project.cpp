@@ -1,7 +1,6 @@
 // The open project as the main window holds it, and where the manager's file
 // list points.
 #include "editor/form1.h"
-#include "editor/laterwindows.h"
 #include "editor/localpath.h"
 #include "editor/windows.h"
 #include "manager/manager.h"

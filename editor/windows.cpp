@@ -1,7 +1,9 @@
 #include "editor/windows.h"
 
 #include "editor/form1.h"
-#include "editor/laterwindows.h"
+#include "codegen/form5.h"
+#include "projects/frmprojects.h"
+#include "projects/pickers.h"
 #include "editor/preview.h"
 #include "editor/smallwindows.h"
 #include "manager/manager.h"

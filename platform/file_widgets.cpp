@@ -4,19 +4,95 @@
 #include "platform/paths.h"
 
 #include <QDir>
-#include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace vorn {
 
+// File names are bytes. Valid UTF-8 decodes as usual; every byte that is not
+// part of a valid sequence becomes the lone surrogate U+DC80 + (byte - 0x80),
+// and turns back into that byte, so a name the locale cannot decode still
+// names its file after a trip through a QString (a list entry, an edit field).
 std::string toPath(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    std::string out;
+    out.reserve(static_cast<std::size_t>(path.size()));
+    auto put = [&out](char32_t c) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    };
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const char16_t u = path[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < path.size() && path[i + 1].isLowSurrogate()) {
+            put(QChar::surrogateToUcs4(u, path[i + 1].unicode()));
+            ++i;
+        } else if (u >= 0xDC80 && u <= 0xDCFF) {
+            out += static_cast<char>(u - 0xDC00);  // an escaped byte
+        } else if (QChar::isSurrogate(u)) {
+            put(0xFFFD);
+        } else {
+            put(u);
+        }
+    }
+    return out;
 }
 
 QString fromPath(const std::string& path)
 {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    QString out;
+    out.reserve(static_cast<qsizetype>(path.size()));
+    const auto* p = reinterpret_cast<const unsigned char*>(path.data());
+    const std::size_t n = path.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        std::size_t len = 0;
+        char32_t c = 0, min = 0;
+        if (b < 0x80) {
+            out += QChar(b);
+            ++i;
+            continue;
+        }
+        if ((b & 0xE0) == 0xC0) {
+            len = 2, c = b & 0x1F, min = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            len = 3, c = b & 0x0F, min = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            len = 4, c = b & 0x07, min = 0x10000;
+        }
+        bool ok = len > 0 && i + len <= n;
+        for (std::size_t k = 1; ok && k < len; ++k) {
+            ok = (p[i + k] & 0xC0) == 0x80;
+            c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+        ok = ok && c >= min && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+        if (!ok) {
+            out += QChar(static_cast<char16_t>(0xDC00 + b));
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            out += QChar(QChar::highSurrogate(c));
+            out += QChar(QChar::lowSurrogate(c));
+        } else {
+            out += QChar(static_cast<char16_t>(c));
+        }
+        i += len;
+    }
+    return out;
 }
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent)
@@ -49,9 +125,19 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent)
     });
 }
 
+void DirectoryListBox::keyPressEvent(QKeyEvent* e)
+{
+    QListWidget::keyPressEvent(e);
+    // Enter opens the folder and is used up: in a dialog it would also
+    // click the default button.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        e->accept();
+}
+
 void DirectoryListBox::setDirectory(const QString& path)
 {
-    dir_ = QDir::cleanPath(QDir(path).absolutePath());
+    // Not QDir(path): it would turn a name that is not valid UTF-8 into U+FFFD.
+    dir_ = QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path);
     rebuild();
     emit changed();
 }
@@ -107,7 +193,7 @@ void FileListBox::setDirectory(const QString& path)
     dir_ = path;
     quiet_ = true;
     clear();
-    for (const std::string& name : listFiles(toPath(path), toPath(mask_))) {
+    for (const std::string& name : listFiles(toPath(path), toPath(mask_), showHidden_)) {
         auto* entry = new QListWidgetItem(fromPath(name), this);
         entry->setData(Qt::UserRole, QByteArray::fromStdString(name)); // the name's own bytes
     }

@@ -29,6 +29,9 @@ public:
 signals:
     void changed();
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void rebuild();
     QString dir_;
@@ -45,6 +48,8 @@ public:
     QString fileName() const;
     // Selects entry i without raising the click handler.
     void selectQuietly(int i);
+    // Lists names starting with '.' too (read at the next setDirectory).
+    void setShowHidden(bool on) { showHidden_ = on; }
 signals:
     // The user selected an entry, or clicked the one already selected.
     void clicked();
@@ -57,9 +62,12 @@ private:
     QString mask_;
     bool quiet_ = false;
     int pressedSelected_ = -1; // the selected row, when a press landed on it
+    bool showHidden_ = false;
 };
 
-// Paths as the file system has them.
+// Paths as the file system has them: UTF-8, with each byte that is not part of
+// valid UTF-8 carried through the QString as U+DC80..U+DCFF, so every name
+// survives the round trip.
 std::string toPath(const QString& path);
 QString fromPath(const std::string& path);
 

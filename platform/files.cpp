@@ -57,6 +57,23 @@ void writeFile(const std::string& path, std::string_view bytes)
     AtomicFile::syncFolder(dir.get());
 }
 
+bool copyFileNew(const std::string& from, const std::string& to)
+{
+    const UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (!in.valid() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    // O_EXCL: an existing file, or a link at to, is never written through.
+    UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode()));
+    if (!out.valid())
+        return false;
+    bool ok = readChunks(in.get(), [&](std::string_view piece) { return writeAll(out.get(), piece); });
+    ok = out.close() && ok;
+    if (!ok)
+        ::unlink(to.c_str());
+    return ok;
+}
+
 unsigned processUmask()
 {
     static const unsigned mask = [] {

@@ -22,6 +22,10 @@ void writeFile(const std::string& path, std::string_view bytes);
 unsigned newFileMode();
 unsigned processUmask();
 
+// Copies the file from to the new file to; never replaces anything at to.
+// Says whether the copy was made; on failure nothing is left at to.
+bool copyFileNew(const std::string& from, const std::string& to);
+
 bool fileExists(const std::string& path);     // a regular file (or link to one)
 bool folderExists(const std::string& path);
 

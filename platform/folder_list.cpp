@@ -39,14 +39,14 @@ struct ByName {
 };
 
 template <class Keep>
-std::vector<std::string> list(const std::string& folder, Keep keep)
+std::vector<std::string> list(const std::string& folder, bool hidden, Keep keep)
 {
     std::vector<std::pair<std::string, std::string>> keyed; // folded, name
     std::error_code ec;
     fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!name.empty() && name[0] != '.' && keep(*it, name))
+        if (!name.empty() && (hidden || name[0] != '.') && keep(*it, name))
             keyed.emplace_back(folded(name), name);
     }
     std::sort(keyed.begin(), keyed.end(), ByName());
@@ -59,9 +59,9 @@ std::vector<std::string> list(const std::string& folder, Keep keep)
 
 } // namespace
 
-std::vector<std::string> listFiles(const std::string& folder, const std::string& masks)
+std::vector<std::string> listFiles(const std::string& folder, const std::string& masks, bool hidden)
 {
-    return list(folder, [&](const fs::directory_entry& e, const std::string& name) {
+    return list(folder, hidden, [&](const fs::directory_entry& e, const std::string& name) {
         std::error_code ec;
         return e.is_regular_file(ec) && vorn::matchesMask(name, masks);
     });
@@ -69,7 +69,7 @@ std::vector<std::string> listFiles(const std::string& folder, const std::string&
 
 std::vector<std::string> listFolders(const std::string& folder)
 {
-    return list(folder, [](const fs::directory_entry& e, const std::string&) {
+    return list(folder, false, [](const fs::directory_entry& e, const std::string&) {
         std::error_code ec;
         return e.is_directory(ec);
     });

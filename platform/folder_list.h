@@ -7,9 +7,9 @@ namespace vorn {
 
 // Names of the plain files in folder matching the ';'-separated masks without
 // regard to case, sorted by name in the user's collation without regard to
-// case (unsigned bytes in the C locale); hidden files left out.
+// case (unsigned bytes in the C locale); hidden files left out unless asked for.
 // A folder that cannot be read gives an empty list.
-std::vector<std::string> listFiles(const std::string& folder, const std::string& masks);
+std::vector<std::string> listFiles(const std::string& folder, const std::string& masks, bool hidden = false);
 
 // Names of the sub-folders of folder, sorted the same way, hidden ones left out.
 std::vector<std::string> listFolders(const std::string& folder);

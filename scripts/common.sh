@@ -12,8 +12,10 @@ build_main() {
 }
 
 # Library tests under AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz targets.
+# -O1 as the sanitizers advise: the megabyte-sized hostile inputs of the tests take minutes at -O0.
 build_asan() {
   CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD_ASAN" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
     -DVORN_WERROR=ON -DVORN_SANITIZE=ON -DVORN_GUI=OFF -DVORN_FUZZ=ON -DVORN_BENCH=OFF >/dev/null
   cmake --build "$BUILD_ASAN" -j "$JOBS" "$@"
 }

@@ -119,3 +119,24 @@ TEST_F(Files, WriteFailingPartWayLeavesOldFile)
 }
 
 } // namespace
+
+TEST_F(Files, CopyFileNewNeverReplaces)
+{
+    writeFile(path("a"), allBytes());
+    writeFile(path("b"), "kept");
+    EXPECT_TRUE(copyFileNew(path("a"), path("c")));
+    EXPECT_EQ(readFile(path("c")), allBytes());
+    EXPECT_FALSE(copyFileNew(path("a"), path("b")));
+    EXPECT_EQ(readFile(path("b")), "kept");
+    // The same file, a missing source, a folder, a missing target folder.
+    EXPECT_FALSE(copyFileNew(path("a"), path("a")));
+    EXPECT_EQ(readFile(path("a")), allBytes());
+    EXPECT_FALSE(copyFileNew(path("missing"), path("d")));
+    EXPECT_FALSE(copyFileNew(dir.string(), path("d")));
+    EXPECT_FALSE(copyFileNew(path("a"), path("nofolder/d")));
+    EXPECT_FALSE(fs::exists(path("d")));
+    // A link at the target is not written through.
+    fs::create_symlink(path("b"), path("link"));
+    EXPECT_FALSE(copyFileNew(path("a"), path("link")));
+    EXPECT_EQ(readFile(path("b")), "kept");
+}

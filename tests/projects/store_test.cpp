@@ -1,0 +1,114 @@
+// Project files and the folder skeleton, without windows.
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "projects/projectstore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace vorn;
+
+namespace {
+
+class Store : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("vorn-store-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "shared/vornpro/projects");
+        ::setenv("VORN_SHARED", (dir / "shared").c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    std::string projects() const { return path("shared/vornpro/projects/"); }
+    fs::path dir;
+};
+
+} // namespace
+
+TEST_F(Store, ProjectFileIsOneLineWithCrLfAndIsReplaced)
+{
+    const std::string file = projectFilePath("Shop");
+    EXPECT_EQ(file, projects() + "Shop.vorn");
+    writeProjectFile(file, "/web/old");
+    writeProjectFile(file, "/web/shop");
+    EXPECT_EQ(readFile(file), "/web/shop\r\n");
+    EXPECT_EQ(readProjectFolder(file), "/web/shop");
+    // The empty title names the file ".vorn".
+    EXPECT_EQ(projectFilePath(""), projects() + ".vorn");
+}
+
+TEST_F(Store, TitlesThatLeaveTheProjectsFolderAreRefused)
+{
+    const std::string refused[] = {"..", ".", "../escape", "/tmp/x", "a/b"};
+    for (const std::string& title : refused) {
+        try {
+            projectFilePath(title);
+            ADD_FAILURE() << title;
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot create file " + projects() + title + ".vorn");
+        }
+    }
+    try {
+        projectFilePath(std::string("a\0b", 3));
+        ADD_FAILURE() << "NUL";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file " + projects() + "a\\0b.vorn");
+    }
+    // Odd but harmless names stay inside the folder.
+    for (const char* title : {"..x", "a\\b", " ", "a.b"})
+        EXPECT_EQ(projectFilePath(title), projects() + title + ".vorn");
+}
+
+TEST_F(Store, OnlyTheFirstLineNamesTheFolder)
+{
+    const struct {
+        std::string bytes, folder;
+    } cases[] = {
+        {"/a\r\n/b\r\n", "/a"}, {"/a\n/b", "/a"}, {"/a\r/b", "/a"}, {"/a", "/a"}, {"", ""}, {"\r\n/b", ""},
+        {"/caf\xe9\r\n", "/caf\xe9"},
+    };
+    for (const auto& c : cases) {
+        writeFile(path("p.vorn"), c.bytes);
+        EXPECT_EQ(readProjectFolder(path("p.vorn")), c.folder) << c.bytes;
+    }
+    EXPECT_THROW(readProjectFolder(path("missing.vorn")), Error);
+}
+
+TEST_F(Store, SkeletonKeepsWhatIsThere)
+{
+    writeFile(path("index.htm"), "template");
+    fs::create_directories(dir / "site/images");
+    writeFile(path("site/images/sun.png"), "png");
+    layDownSkeleton(path("site"), path("index.htm"));
+    EXPECT_EQ(readFile(path("site/index.htm")), "template");
+    for (const char* sub : {"images", "private", "files"})
+        EXPECT_TRUE(fs::is_directory(dir / "site" / sub)) << sub;
+    EXPECT_EQ(readFile(path("site/images/sun.png")), "png");
+
+    // A page of the user's is never overwritten.
+    writeFile(path("site/index.htm"), "mine");
+    writeFile(path("index.htm"), "new template");
+    layDownSkeleton(path("site"), path("index.htm"));
+    EXPECT_EQ(readFile(path("site/index.htm")), "mine");
+
+    // A missing template or folder is not reported.
+    fs::create_directories(dir / "bare");
+    layDownSkeleton(path("bare"), path("missing.htm"));
+    EXPECT_FALSE(fs::exists(dir / "bare/index.htm"));
+    EXPECT_TRUE(fs::is_directory(dir / "bare/files"));
+    EXPECT_NO_THROW(layDownSkeleton(path("nowhere"), path("index.htm")));
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
+TEST_F(Store, StartPageAndCaption)
+{
+    EXPECT_EQ(startPageOf("/web/shop"), "/web/shop/index.htm");
+    EXPECT_EQ(startPageOf("/"), "/index.htm");
+    EXPECT_EQ(projectCaption("Shop.vorn", "D:\\web\\shop"), "Vorn Web Editor Pro -- Shop.vorn -- D:\\web\\shop");
+}
