@@ -11,25 +11,8 @@ namespace {
 // Byte classes of the character table.
 enum : std::uint8_t { cQuote = cFirstOwn, cAmpersand, cTagOpen, cEquals, cTagClose, cName };
 
-constexpr ByteTable kClasses = [] {
-    ByteTable t = baseClasses(cName);
-    t['"'] = cQuote;
-    t['&'] = cAmpersand;
-    t['<'] = cTagOpen;
-    t['='] = cEquals;
-    t['>'] = cTagClose;
-    return t;
-}();
-
-// Bytes that end a text token: controls (NUL and line breaks included), "<", "&".
-constexpr ByteTable kTextStop = [] {
-    ByteTable t{};
-    for (int c = 0; c < 32; ++c)
-        t[c] = 1;
-    t['<'] = 1;
-    t['&'] = 1;
-    return t;
-}();
+constexpr ByteTable kClasses =
+    classTable(cName, {{"\"", cQuote}, {"&", cAmpersand}, {"<", cTagOpen}, {"=", cEquals}, {">", cTagClose}});
 
 const KeywordTable& keywords()
 {
@@ -245,7 +228,7 @@ int THTMLRTF::MatchEntity(std::ptrdiff_t start) const
     }
     FTokenKind = kText;
     for (;;) {
-        while (!kTextStop[c = at(s, p)])
+        while (!kMarkupTextStop[c = at(s, p)])
             ++p;
         if (c != '&')
             break;

@@ -55,7 +55,6 @@ public:
         clEntity, clServerScript, clComment, clAttributeName, clTagKeyword, clEntity,
         clSpace,  clString,       clSymbol,  clText,          clUnknownTag, clAttributeValue,
     };
-    static_assert(std::size(kKindColors) == kKindCount);
 
     THTMLRTF();
 

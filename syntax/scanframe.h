@@ -10,7 +10,7 @@
 //   enum State (if it has one) for ScanState;
 //   void Advance(), which sets FTokenStart, FPosition and FTokenKind.
 #include "syntax/rtfsyntax.h"
-#include "syntax/scanner.h"
+#include "syntax/scriptscan.h"
 
 #include <cstdint>
 #include <iterator>
@@ -47,7 +47,10 @@ public:
     }
 
 protected:
-    TScanFrame() : FTokenKind(Conv::kEnd) {}
+    TScanFrame() : FTokenKind(Conv::kEnd)
+    {
+        static_assert(std::size(Conv::kKindColors) == Conv::kKindCount, "one colour for every kind");
+    }
 
     void WriteTokens(TRtfWriter& out) override { WriteTokensOf(Self(), out); }
 
@@ -78,6 +81,23 @@ protected:
             ++p;
         FTokenKind = spaceKind;
         FPosition = p;
+    }
+
+    // The token runs up to end and is of kind.
+    [[gnu::always_inline]] void EndToken(std::ptrdiff_t end, std::uint8_t kind)
+    {
+        FTokenKind = kind;
+        FPosition = end;
+    }
+    // A comment token from p, inside a comment that "*" and close end: past
+    // them (the state becomes after), or up to the line end.
+    void ScanBlockComment(std::ptrdiff_t p, std::uint8_t close, std::uint8_t after)
+    {
+        bool closed = false;
+        FTokenKind = Conv::kComment;
+        FPosition = scan::skipPastPair(FSource, p, scan::kStarStop, close, closed);
+        if (closed)
+            FScanState = after;
     }
 
     Conv& Self() { return static_cast<Conv&>(*this); }

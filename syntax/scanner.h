@@ -48,17 +48,53 @@ inline constexpr ByteTable baseClasses(std::uint8_t other)
     return t;
 }
 
-// Letters of either case and "_" into identifier, digits into number.
-inline constexpr void setWordClasses(ByteTable& t, std::uint8_t identifier, std::uint8_t number)
+// Bytes of the word classes, for classTable and byteSet.
+inline constexpr std::string_view kWordBytes = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_";
+inline constexpr std::string_view kDigitBytes = "0123456789";
+inline constexpr std::array<char, 129> kHighByteArray = [] {
+    std::array<char, 129> a{};
+    for (int i = 0; i < 129; ++i)
+        a[i] = static_cast<char>(127 + i);
+    return a;
+}();
+// DEL and the bytes above ASCII.
+inline constexpr std::string_view kHighBytes{kHighByteArray.data(), kHighByteArray.size()};
+
+// Some bytes and the class they go into.
+struct ByteClass {
+    std::string_view bytes;
+    std::uint8_t cls;
+};
+
+// baseClasses(other), then the listed bytes in their classes; a later
+// entry overrides an earlier one.
+inline constexpr ByteTable classTable(std::uint8_t other, std::initializer_list<ByteClass> own)
 {
-    for (int c = 'A'; c <= 'Z'; ++c) {
-        t[c] = identifier;
-        t[c + 32] = identifier;
-    }
-    t['_'] = identifier;
-    for (int c = '0'; c <= '9'; ++c)
-        t[c] = number;
+    ByteTable t = baseClasses(other);
+    for (const ByteClass& e : own)
+        for (char c : e.bytes)
+            t[static_cast<std::uint8_t>(c)] = e.cls;
+    return t;
 }
+
+// A table that is true for the listed bytes.
+inline constexpr ByteTable byteSet(std::initializer_list<std::string_view> parts)
+{
+    ByteTable t{};
+    for (std::string_view part : parts)
+        for (char c : part)
+            t[static_cast<std::uint8_t>(c)] = 1;
+    return t;
+}
+
+// Where a markup text token stops: controls (NUL and line breaks
+// included), "<" and "&".
+inline constexpr ByteTable kMarkupTextStop = [] {
+    ByteTable t = byteSet({"<&"});
+    for (int c = 0; c < 32; ++c)
+        t[c] = 1;
+    return t;
+}();
 
 // Markup variant: letters 1..26 (either case), "!" 123, "/" 122, else 0.
 inline constexpr ByteTable kMarkupValues = [] {
@@ -84,12 +120,7 @@ inline constexpr ByteTable kScriptValues = [] {
 }();
 
 // Script variant: the bytes that may occur in an identifier.
-inline constexpr ByteTable kScriptIdentifierBytes = [] {
-    ByteTable t{};
-    for (int c = 0; c < 256; ++c)
-        t[c] = isLetter(static_cast<std::uint8_t>(c)) || isDigit(static_cast<std::uint8_t>(c)) || c == '_';
-    return t;
-}();
+inline constexpr ByteTable kScriptIdentifierBytes = byteSet({kWordBytes, kDigitBytes});
 
 inline std::uint8_t at(const char* s, std::ptrdiff_t i) { return static_cast<std::uint8_t>(s[i]); }
 

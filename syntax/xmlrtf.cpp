@@ -10,29 +10,9 @@ namespace {
 
 enum : std::uint8_t { cTagOpen = cFirstOwn, cTagClose, cByState };
 
-constexpr ByteTable kClasses = [] {
-    ByteTable t = baseClasses(cByState);
-    t['<'] = cTagOpen;
-    t['>'] = cTagClose;
-    return t;
-}();
+constexpr ByteTable kClasses = classTable(cByState, {{"<", cTagOpen}, {">", cTagClose}});
 
-constexpr ByteTable kNameBytes = [] {
-    ByteTable t{};
-    for (int c = 0; c < 256; ++c)
-        t[c] = isLetter(static_cast<std::uint8_t>(c)) || isDigit(static_cast<std::uint8_t>(c)) || c == '-' ||
-               c == '.' || c == ':' || c == '_';
-    return t;
-}();
-
-constexpr ByteTable kTextStop = [] {
-    ByteTable t{};
-    for (int c = 0; c < 32; ++c)
-        t[c] = 1;
-    t['<'] = 1;
-    t['&'] = 1;
-    return t;
-}();
+constexpr ByteTable kNameBytes = byteSet({kWordBytes, kDigitBytes, "-.:"});
 
 bool startsWith(const char* s, std::string_view mark)
 {
@@ -240,7 +220,7 @@ void TXMLRTF::FormatToken(int color, std::string_view token, std::string& fragme
         return;
     }
     FTokenKind = kText;
-    while (!kTextStop[c = at(s, p)])
+    while (!kMarkupTextStop[c = at(s, p)])
         ++p;
     if (c == '&')
         FScanState = sTextEntity;

@@ -61,7 +61,6 @@ public:
         clBlack, clBlack, clRed,   clBlue,  clRed,   clBlue,  clBlack, clBlack, clRed,   clBlack, clRed,
         clBlack, clBlack, clBlack, clBlack, clRed,   clRed,   clBlack, clBlack, clBlack, clBlack, clBlack,
     };
-    static_assert(std::size(kKindColors) == kKindCount);
 
     TXMLRTF();
 
