@@ -1,6 +1,6 @@
 #include "syntax/htmlrtf.h"
 
-#include "syntax/scanner.h"
+#include "syntax/scriptscan.h"
 
 namespace vorn {
 
@@ -67,11 +67,6 @@ THTMLRTF::THTMLRTF()
                    {0, 0, 255}, {0, 0, 0}, {255, 0, 0}, {0, 0, 0}, {0, 0, 0}});
 }
 
-void THTMLRTF::FormatToken(int color, std::string_view token, std::string& fragment)
-{
-    TRTFSyntax::FormatToken(FragmentColor(color, token), token, fragment);
-}
-
 [[gnu::always_inline]] inline void THTMLRTF::Advance()
 {
     FTokenStart = FPosition;
@@ -88,24 +83,12 @@ void THTMLRTF::FormatToken(int color, std::string_view token, std::string& fragm
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;
     switch (kClasses[at(s, p)]) {
-    case cEnd: return ScanEnd();
-    case cSpace: return ScanBlanks<isSpaceRun>(kSpace);
-    case cLineFeed: return ScanLineFeed(kSpace);
-    case cReturn: return ScanReturn(kSpace);
+    VORN_SHARED_CLASS_CASES(isSpaceRun, kSpace);
     case cQuote: {
-        if (FScanState == sValue) {
+        const bool value = FScanState == sValue;
+        if (value)
             FScanState = sAttributes;
-            FTokenKind = kAttributeValue;
-        } else {
-            FTokenKind = kString;
-        }
-        ++p;
-        std::uint8_t c;
-        while (!isLineEndOrNul(c = at(s, p)) && c != '"')
-            ++p;
-        if (c == '"')
-            ++p;
-        break;
+        return EndToken(pastClose<'"'>(s, p + 1), value ? kAttributeValue : kString);
     }
     case cAmpersand:
         // Without a pending entity (an "&" inside a tag) the token is empty
@@ -134,18 +117,11 @@ void THTMLRTF::FormatToken(int color, std::string_view token, std::string& fragm
         break;
     case cEquals:
         FScanState = sValue;
-        FTokenKind = kSymbol;
-        ++p;
-        break;
+        return EndToken(p + 1, kSymbol);
     case cTagClose:
         FScanState = sText;
-        FTokenKind = kSymbol;
-        ++p;
-        break;
-    default:
-        FPosition = p;
-        ScanName();
-        return;
+        return EndToken(p + 1, kSymbol);
+    default: return ScanName();
     }
     FPosition = p;
 }
@@ -219,26 +195,20 @@ int THTMLRTF::MatchEntity(std::ptrdiff_t start) const
 
 [[gnu::always_inline]] inline void THTMLRTF::ScanText()
 {
-    const char* s = FSource;
     std::ptrdiff_t p = FPosition;
-    std::uint8_t c = at(s, p);
-    if (c < 32 || c == '<') {
-        Dispatch();
-        return;
-    }
+    if (!isMarkupText(at(FSource, p)))
+        return Dispatch();
     FTokenKind = kText;
-    for (;;) {
-        while (!kMarkupTextStop[c = at(s, p)])
-            ++p;
-        if (c != '&')
+    // An "&" that begins no known entity is text.
+    for (;; ++p) {
+        p = skipTo(FSource, p, kMarkupTextStop);
+        if (at(FSource, p) != '&')
             break;
-        int e = MatchEntity(p);
-        if (e >= 0) {
+        if (const int e = MatchEntity(p); e >= 0) {
             FPendingEntity = e;
             FScanState = sEntity;
             break;
         }
-        ++p;
     }
     FPosition = p;
 }

@@ -78,10 +78,7 @@ void TJScriptRTF::Dispatch()
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;
     switch (kClasses[at(s, p)]) {
-    case cEnd: return ScanEnd();
-    case cSpace: return ScanBlanks<isBlank>(kSpace);
-    case cLineFeed: return ScanLineFeed(kSpace);
-    case cReturn: return ScanReturn(kSpace);
+    VORN_SHARED_CLASS_CASES(isBlank, kSpace);
     case cString: {
         // Three equal quotes open one string; a backslash protects nothing.
         const std::uint8_t q = at(s, p);
@@ -107,10 +104,7 @@ void TJScriptRTF::Dispatch()
         default: return EndToken(p + 1, kSymbol);
         }
     case cNumber: return EndToken(pastDecimal(s, p + 1), kNumber);
-    case cIdentifier: {
-        const bool keyword = classifyWord<scriptHash>(Keywords(), s, p) >= 0;
-        return EndToken(skipOver(s, p, kScriptIdentifierBytes), keyword ? kKeyword : kIdentifier);
-    }
+    case cIdentifier: return ScanWord<scriptHash>(p);
     case cUnknown: return EndToken(p + 1, kUnknown);
     default: return EndToken(p + 1, kSymbol);
     }

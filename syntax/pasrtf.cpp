@@ -129,10 +129,7 @@ void TPasRTF::Dispatch()
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;
     switch (kClasses[at(s, p)]) {
-    case cEnd: return ScanEnd();
-    case cSpace: return ScanBlanks<isBlank>(kSpace);
-    case cLineFeed: return ScanLineFeed(kSpace);
-    case cReturn: return ScanReturn(kSpace);
+    VORN_SHARED_CLASS_CASES(isBlank, kSpace);
     case cIdentifier: return ScanIdentifier(p);
     case cNumber: return EndToken(pastDecimal(s, p + 1), kNumber);
     case cHex: return EndToken(skipWhile<isHexDigit>(s, p + 1), kNumber);

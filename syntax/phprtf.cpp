@@ -102,14 +102,8 @@ void TPHPRTF::Dispatch()
     std::ptrdiff_t p = FPosition;
     std::uint8_t c = at(s, p);
     switch (kClasses[c]) {
-    case cEnd: return ScanEnd();
-    case cSpace: return ScanBlanks<isBlank>(kSpace);
-    case cLineFeed: return ScanLineFeed(kSpace);
-    case cReturn: return ScanReturn(kSpace);
-    case cIdentifier: {
-        const bool keyword = classifyWord<scriptHash>(Keywords(), s, p) >= 0;
-        return EndToken(p, keyword ? kKeyword : kIdentifier);
-    }
+    VORN_SHARED_CLASS_CASES(isBlank, kSpace);
+    case cIdentifier: return ScanWord<scriptHash>(p);
     case cNumber:
         ++p;
         while (kNumberBytes[c = at(s, p)] && !(c == '.' && at(s, p + 1) == '.'))

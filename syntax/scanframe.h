@@ -17,6 +17,16 @@
 #include <string>
 #include <string_view>
 
+// The cases of the shared byte classes (scan::cEnd .. scan::cReturn) in a
+// converter's class switch. A macro because case labels cannot come from a
+// function, and a nested switch on the class costs a compare chain on
+// every token.
+#define VORN_SHARED_CLASS_CASES(BlankRun, spaceKind)                 \
+    case ::vorn::scan::cEnd: return ScanEnd();                        \
+    case ::vorn::scan::cSpace: return ScanBlanks<BlankRun>(spaceKind); \
+    case ::vorn::scan::cLineFeed: return ScanLineFeed(spaceKind);     \
+    case ::vorn::scan::cReturn: return ScanReturn(spaceKind)
+
 namespace vorn {
 
 template <class Conv>
@@ -40,10 +50,23 @@ public:
     auto TokenKind() const { return static_cast<typename Conv::Kind>(FTokenKind); }
     auto ScanState() const { return static_cast<typename Conv::State>(FScanState); }
 
+    // The colour a token's fragment carries: Conv::FragmentColor(color,
+    // token) where the converter recolours some tokens by their text.
+    static int FragmentColorOf(int color, std::string_view token)
+    {
+        if constexpr (requires { Conv::FragmentColor(color, token); })
+            return Conv::FragmentColor(color, token);
+        else
+            return color;
+    }
+    void FormatToken(int color, std::string_view token, std::string& fragment) override
+    {
+        TRTFSyntax::FormatToken(FragmentColorOf(color, token), token, fragment);
+    }
     // "\cf" index blank and the escaped text; see WriteTokensOf.
     char* PutFragment(char* p, int color, std::string_view raw)
     {
-        return PutEscaped(PutColorWord(p, color), raw);
+        return PutEscaped(PutColorWord(p, FragmentColorOf(color, raw)), raw);
     }
 
 protected:
@@ -88,6 +111,14 @@ protected:
     {
         FTokenKind = kind;
         FPosition = end;
+    }
+    // A keyword or identifier token from p: Conv::Keywords() with Hash,
+    // whose walk covers the whole identifier.
+    template <scan::HashWalk Hash>
+    [[gnu::always_inline]] void ScanWord(std::ptrdiff_t p)
+    {
+        const bool keyword = scan::classifyWord<Hash>(Conv::Keywords(), FSource, p) >= 0;
+        EndToken(p, keyword ? Conv::kKeyword : Conv::kIdentifier);
     }
     // A comment token from p, inside a comment that "*" and close end: past
     // them (the state becomes after), or up to the line end.

@@ -60,21 +60,25 @@ inline constexpr std::array<char, 129> kHighByteArray = [] {
 // DEL and the bytes above ASCII.
 inline constexpr std::string_view kHighBytes{kHighByteArray.data(), kHighByteArray.size()};
 
-// Some bytes and the class they go into.
+// Some bytes and the class (or value) they get.
 struct ByteClass {
     std::string_view bytes;
     std::uint8_t cls;
 };
 
-// baseClasses(other), then the listed bytes in their classes; a later
-// entry overrides an earlier one.
-inline constexpr ByteTable classTable(std::uint8_t other, std::initializer_list<ByteClass> own)
+// t with the listed bytes in their classes; a later entry overrides an
+// earlier one.
+inline constexpr ByteTable withClasses(ByteTable t, std::initializer_list<ByteClass> own)
 {
-    ByteTable t = baseClasses(other);
     for (const ByteClass& e : own)
         for (char c : e.bytes)
             t[static_cast<std::uint8_t>(c)] = e.cls;
     return t;
+}
+
+inline constexpr ByteTable classTable(std::uint8_t other, std::initializer_list<ByteClass> own)
+{
+    return withClasses(baseClasses(other), own);
 }
 
 // A table that is true for the listed bytes.
@@ -87,8 +91,9 @@ inline constexpr ByteTable byteSet(std::initializer_list<std::string_view> parts
     return t;
 }
 
-// Where a markup text token stops: controls (NUL and line breaks
-// included), "<" and "&".
+// A markup text token begins at any byte but a control or "<", and stops
+// at a control (NUL and line breaks included), "<" or "&".
+inline constexpr bool isMarkupText(std::uint8_t c) { return c >= 32 && c != '<'; }
 inline constexpr ByteTable kMarkupTextStop = [] {
     ByteTable t = byteSet({"<&"});
     for (int c = 0; c < 32; ++c)
@@ -96,28 +101,23 @@ inline constexpr ByteTable kMarkupTextStop = [] {
     return t;
 }();
 
-// Markup variant: letters 1..26 (either case), "!" 123, "/" 122, else 0.
-inline constexpr ByteTable kMarkupValues = [] {
+// Letters 1..26 in either case, the listed bytes their values, every other
+// byte 0.
+inline constexpr ByteTable letterValues(std::initializer_list<ByteClass> others)
+{
     ByteTable t{};
     for (int c = 'A'; c <= 'Z'; ++c) {
         t[c] = static_cast<std::uint8_t>(c - 'A' + 1);
         t[c + 32] = static_cast<std::uint8_t>(c - 'A' + 1);
     }
-    t['!'] = 123;
-    t['/'] = 122;
-    return t;
-}();
+    return withClasses(t, others);
+}
 
-// Script variant: letters 1..26, "_" 31, digits 0, else 0.
-inline constexpr ByteTable kScriptValues = [] {
-    ByteTable t{};
-    for (int c = 'A'; c <= 'Z'; ++c) {
-        t[c] = static_cast<std::uint8_t>(c - 'A' + 1);
-        t[c + 32] = static_cast<std::uint8_t>(c - 'A' + 1);
-    }
-    t['_'] = 31;
-    return t;
-}();
+// Markup variant: "!" 123, "/" 122.
+inline constexpr ByteTable kMarkupValues = letterValues({{"!", 123}, {"/", 122}});
+
+// Script variant: "_" 31 (digits 0).
+inline constexpr ByteTable kScriptValues = letterValues({{"_", 31}});
 
 // Script variant: the bytes that may occur in an identifier.
 inline constexpr ByteTable kScriptIdentifierBytes = byteSet({kWordBytes, kDigitBytes});

@@ -66,14 +66,8 @@ void TSQLRTF::Dispatch()
     std::ptrdiff_t p = FPosition;
     std::uint8_t c;
     switch (kClasses[at(s, p)]) {
-    case cEnd: return ScanEnd();
-    case cSpace: return ScanBlanks<isBlank>(kSymbol);
-    case cLineFeed: return ScanLineFeed(kSymbol);
-    case cReturn: return ScanReturn(kSymbol);
-    case cIdentifier: {
-        const bool keyword = classifyWord<sqlHash>(Keywords(), s, p) >= 0;
-        return EndToken(p, keyword ? kKeyword : kIdentifier);
-    }
+    VORN_SHARED_CLASS_CASES(isBlank, kSymbol);
+    case cIdentifier: return ScanWord<sqlHash>(p);
     case cNumber:
         // A digit or "." alone is a symbol; a number needs a digit second.
         ++p;

@@ -43,10 +43,7 @@ void TVBScriptRTF::Advance()
     std::ptrdiff_t p = FTokenStart = FPosition;
     std::uint8_t c;
     switch (kClasses[at(s, p)]) {
-    case cEnd: return ScanEnd();
-    case cSpace: return ScanBlanks<isBlank>(kSpace);
-    case cLineFeed: return ScanLineFeed(kSpace);
-    case cReturn: return ScanReturn(kSpace);
+    VORN_SHARED_CLASS_CASES(isBlank, kSpace);
     case cComment: return EndToken(skipTo(s, p, kLineEnd), kComment);
     // Three quotes open one string; a doubled quote inside closes it.
     case cString: return EndToken(pastClose<'"'>(s, pastOpeningQuotes(s, p, '"')), kString);
@@ -56,10 +53,7 @@ void TVBScriptRTF::Advance()
         while (isDigit(c = at(s, p)) || c == '.' || c == 'E' || c == 'e')
             ++p;
         return EndToken(p, kNumber);
-    case cIdentifier: {
-        const bool keyword = classifyWord<scriptHash>(Keywords(), s, p) >= 0;
-        return EndToken(p, keyword ? kKeyword : kIdentifier);
-    }
+    case cIdentifier: return ScanWord<scriptHash>(p);
     case cLess: return EndToken(pastOptional(s, p, "=>"), kSymbol);
     case cGreater: return EndToken(pastOptional(s, p, "="), kSymbol);
     case cSymbol: return EndToken(p + 1, kSymbol);

@@ -1,6 +1,6 @@
 #include "syntax/xmlrtf.h"
 
-#include "syntax/scanner.h"
+#include "syntax/scriptscan.h"
 
 namespace vorn {
 
@@ -38,11 +38,6 @@ TXMLRTF::TXMLRTF()
     FScanState = sText;
 }
 
-void TXMLRTF::FormatToken(int color, std::string_view token, std::string& fragment)
-{
-    TRTFSyntax::FormatToken(FragmentColor(color, token), token, fragment);
-}
-
 [[gnu::always_inline]] inline void TXMLRTF::Advance()
 {
     FTokenStart = FPosition;
@@ -61,10 +56,7 @@ void TXMLRTF::FormatToken(int color, std::string_view token, std::string& fragme
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;
     switch (kClasses[at(s, p)]) {
-    case cEnd: return ScanEnd();
-    case cSpace: return ScanBlanks<isSpaceRun>(kSpace);
-    case cLineFeed: return ScanLineFeed(kSpace);
-    case cReturn: return ScanReturn(kSpace);
+    VORN_SHARED_CLASS_CASES(isSpaceRun, kSpace);
     case cTagOpen:
         ++p;
         if (at(s, p) == '/')
@@ -98,13 +90,9 @@ void TXMLRTF::FormatToken(int color, std::string_view token, std::string& fragme
         }
         break;
     case cTagClose:
-        FTokenKind = kSymbol;
         FScanState = sText;
-        ++p;
-        break;
-    default:
-        ScanByState();
-        return;
+        return EndToken(p + 1, kSymbol);
+    default: return ScanByState();
     }
     FPosition = p;
 }
@@ -212,19 +200,12 @@ void TXMLRTF::FormatToken(int color, std::string_view token, std::string& fragme
 
 [[gnu::always_inline]] inline void TXMLRTF::ScanText()
 {
-    const char* s = FSource;
-    std::ptrdiff_t p = FPosition;
-    std::uint8_t c = at(s, p);
-    if (c < 32 || c == '<') {
-        Dispatch();
-        return;
-    }
+    if (!isMarkupText(at(FSource, FPosition)))
+        return Dispatch();
     FTokenKind = kText;
-    while (!kMarkupTextStop[c = at(s, p)])
-        ++p;
-    if (c == '&')
+    FPosition = skipTo(FSource, FPosition, kMarkupTextStop);
+    if (at(FSource, FPosition) == '&')
         FScanState = sTextEntity;
-    FPosition = p;
 }
 
 void TXMLRTF::ScanComment()
