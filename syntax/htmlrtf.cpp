@@ -101,26 +101,13 @@ THTMLRTF::THTMLRTF()
         FScanState = sText;
         break;
     case cTagOpen:
-        ++p;
-        if (at(s, p) == '!' && at(s, p + 1) == '-' && at(s, p + 2) == '-') {
-            FScanState = sComment;
-            FTokenKind = kComment;
-            p += 3;
-        } else if (at(s, p) == '%') {
-            FScanState = sServerScript;
-            FTokenKind = kServerScript;
-            ++p;
-        } else {
-            FScanState = sTagName;
-            FTokenKind = kSymbol;
-        }
-        break;
-    case cEquals:
-        FScanState = sValue;
-        return EndToken(p + 1, kSymbol);
-    case cTagClose:
-        FScanState = sText;
-        return EndToken(p + 1, kSymbol);
+        if (at(s, p + 1) == '!' && at(s, p + 2) == '-' && at(s, p + 3) == '-')
+            return EndToken(p + 4, kComment, sComment);
+        if (at(s, p + 1) == '%')
+            return EndToken(p + 2, kServerScript, sServerScript);
+        return EndToken(p + 1, kSymbol, sTagName);
+    case cEquals: return EndToken(p + 1, kSymbol, sValue);
+    case cTagClose: return EndToken(p + 1, kSymbol, sText);
     default: return ScanName();
     }
     FPosition = p;

@@ -112,6 +112,12 @@ protected:
         FTokenKind = kind;
         FPosition = end;
     }
+    // ... and the scan goes on in state.
+    [[gnu::always_inline]] void EndToken(std::ptrdiff_t end, std::uint8_t kind, std::uint8_t state)
+    {
+        FScanState = state;
+        EndToken(end, kind);
+    }
     // A keyword or identifier token from p: Conv::Keywords() with Hash,
     // whose walk covers the whole identifier.
     template <scan::HashWalk Hash>

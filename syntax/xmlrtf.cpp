@@ -62,39 +62,21 @@ TXMLRTF::TXMLRTF()
         if (at(s, p) == '/')
             ++p;
         if (at(s, p) == '!') {
-            if (startsWith(s + p + 1, "--")) {
-                FTokenKind = kSymbol;
-                FScanState = sComment;
-                p += 3;
-            } else if (startsWith(s + p + 1, "DOCTYPE")) {
-                // Seven bytes from "!": the "E" begins the next token.
-                FTokenKind = kDocType;
-                FScanState = sDocType;
-                p += 7;
-            } else if (startsWith(s + p + 1, "[CDATA[")) {
-                FTokenKind = kCData;
-                FScanState = sCData;
-                p += 7;
-            } else {
-                FTokenKind = kSymbol;
-                FScanState = sElementName;
-                ++p;
-            }
-        } else if (at(s, p) == '?') {
-            FTokenKind = kProcessing;
-            FScanState = sProcessing;
-            ++p;
-        } else {
-            FTokenKind = kSymbol;
-            FScanState = sElementName;
+            if (startsWith(s + p + 1, "--"))
+                return EndToken(p + 3, kSymbol, sComment);
+            // Seven bytes from "!": the "E" begins the next token.
+            if (startsWith(s + p + 1, "DOCTYPE"))
+                return EndToken(p + 7, kDocType, sDocType);
+            if (startsWith(s + p + 1, "[CDATA["))
+                return EndToken(p + 7, kCData, sCData);
+            return EndToken(p + 1, kSymbol, sElementName);
         }
-        break;
-    case cTagClose:
-        FScanState = sText;
-        return EndToken(p + 1, kSymbol);
+        if (at(s, p) == '?')
+            return EndToken(p + 1, kProcessing, sProcessing);
+        return EndToken(p, kSymbol, sElementName);
+    case cTagClose: return EndToken(p + 1, kSymbol, sText);
     default: return ScanByState();
     }
-    FPosition = p;
 }
 
 [[gnu::always_inline]] inline void TXMLRTF::ScanByState()
