@@ -1,6 +1,6 @@
 #include "syntax/htmlrtf.h"
 
-#include "syntax/scanner.h"
+#include "syntax/scriptscan.h"
 
 namespace vorn {
 
@@ -11,25 +11,8 @@ namespace {
 // Byte classes of the character table.
 enum : std::uint8_t { cQuote = cFirstOwn, cAmpersand, cTagOpen, cEquals, cTagClose, cName };
 
-constexpr ByteTable kClasses = [] {
-    ByteTable t = baseClasses(cName);
-    t['"'] = cQuote;
-    t['&'] = cAmpersand;
-    t['<'] = cTagOpen;
-    t['='] = cEquals;
-    t['>'] = cTagClose;
-    return t;
-}();
-
-// Bytes that end a text token: controls (NUL and line breaks included), "<", "&".
-constexpr ByteTable kTextStop = [] {
-    ByteTable t{};
-    for (int c = 0; c < 32; ++c)
-        t[c] = 1;
-    t['<'] = 1;
-    t['&'] = 1;
-    return t;
-}();
+constexpr ByteTable kClasses =
+    classTable(cName, {{"\"", cQuote}, {"&", cAmpersand}, {"<", cTagOpen}, {"=", cEquals}, {">", cTagClose}});
 
 const KeywordTable& keywords()
 {
@@ -84,11 +67,6 @@ THTMLRTF::THTMLRTF()
                    {0, 0, 255}, {0, 0, 0}, {255, 0, 0}, {0, 0, 0}, {0, 0, 0}});
 }
 
-void THTMLRTF::FormatToken(int color, std::string_view token, std::string& fragment)
-{
-    TRTFSyntax::FormatToken(FragmentColor(color, token), token, fragment);
-}
-
 [[gnu::always_inline]] inline void THTMLRTF::Advance()
 {
     FTokenStart = FPosition;
@@ -105,24 +83,12 @@ void THTMLRTF::FormatToken(int color, std::string_view token, std::string& fragm
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;
     switch (kClasses[at(s, p)]) {
-    case cEnd: return ScanEnd();
-    case cSpace: return ScanBlanks<isSpaceRun>(kSpace);
-    case cLineFeed: return ScanLineFeed(kSpace);
-    case cReturn: return ScanReturn(kSpace);
+    VORN_SHARED_CLASS_CASES(isSpaceRun, kSpace);
     case cQuote: {
-        if (FScanState == sValue) {
+        const bool value = FScanState == sValue;
+        if (value)
             FScanState = sAttributes;
-            FTokenKind = kAttributeValue;
-        } else {
-            FTokenKind = kString;
-        }
-        ++p;
-        std::uint8_t c;
-        while (!isLineEndOrNul(c = at(s, p)) && c != '"')
-            ++p;
-        if (c == '"')
-            ++p;
-        break;
+        return EndToken(pastClose<'"'>(s, p + 1), value ? kAttributeValue : kString);
     }
     case cAmpersand:
         // Without a pending entity (an "&" inside a tag) the token is empty
@@ -135,34 +101,14 @@ void THTMLRTF::FormatToken(int color, std::string_view token, std::string& fragm
         FScanState = sText;
         break;
     case cTagOpen:
-        ++p;
-        if (at(s, p) == '!' && at(s, p + 1) == '-' && at(s, p + 2) == '-') {
-            FScanState = sComment;
-            FTokenKind = kComment;
-            p += 3;
-        } else if (at(s, p) == '%') {
-            FScanState = sServerScript;
-            FTokenKind = kServerScript;
-            ++p;
-        } else {
-            FScanState = sTagName;
-            FTokenKind = kSymbol;
-        }
-        break;
-    case cEquals:
-        FScanState = sValue;
-        FTokenKind = kSymbol;
-        ++p;
-        break;
-    case cTagClose:
-        FScanState = sText;
-        FTokenKind = kSymbol;
-        ++p;
-        break;
-    default:
-        FPosition = p;
-        ScanName();
-        return;
+        if (at(s, p + 1) == '!' && at(s, p + 2) == '-' && at(s, p + 3) == '-')
+            return EndToken(p + 4, kComment, sComment);
+        if (at(s, p + 1) == '%')
+            return EndToken(p + 2, kServerScript, sServerScript);
+        return EndToken(p + 1, kSymbol, sTagName);
+    case cEquals: return EndToken(p + 1, kSymbol, sValue);
+    case cTagClose: return EndToken(p + 1, kSymbol, sText);
+    default: return ScanName();
     }
     FPosition = p;
 }
@@ -236,26 +182,20 @@ int THTMLRTF::MatchEntity(std::ptrdiff_t start) const
 
 [[gnu::always_inline]] inline void THTMLRTF::ScanText()
 {
-    const char* s = FSource;
     std::ptrdiff_t p = FPosition;
-    std::uint8_t c = at(s, p);
-    if (c < 32 || c == '<') {
-        Dispatch();
-        return;
-    }
+    if (!isMarkupText(at(FSource, p)))
+        return Dispatch();
     FTokenKind = kText;
-    for (;;) {
-        while (!kTextStop[c = at(s, p)])
-            ++p;
-        if (c != '&')
+    // An "&" that begins no known entity is text.
+    for (;; ++p) {
+        p = skipTo(FSource, p, kMarkupTextStop);
+        if (at(FSource, p) != '&')
             break;
-        int e = MatchEntity(p);
-        if (e >= 0) {
+        if (const int e = MatchEntity(p); e >= 0) {
             FPendingEntity = e;
             FScanState = sEntity;
             break;
         }
-        ++p;
     }
     FPosition = p;
 }

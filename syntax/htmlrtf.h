@@ -55,14 +55,12 @@ public:
         clEntity, clServerScript, clComment, clAttributeName, clTagKeyword, clEntity,
         clSpace,  clString,       clSymbol,  clText,          clUnknownTag, clAttributeValue,
     };
-    static_assert(std::size(kKindColors) == kKindCount);
 
     THTMLRTF();
 
-    void FormatToken(int color, std::string_view token, std::string& fragment) override;
     void Advance() override;
 
-    // For PutFragment and tests: the colour a fragment carries for a token.
+    // For the frame's fragments and tests: the colour a fragment carries.
     // Script comments between script tags, and values such as href=//x,
     // take the comment colour; a quoted attribute value the string colour.
     static int FragmentColor(int color, std::string_view token)
@@ -71,10 +69,6 @@ public:
         if (color == clAttributeValue && !token.empty() && token[0] == '"')
             result = clString;
         return result;
-    }
-    char* PutFragment(char* p, int color, std::string_view raw)
-    {
-        return PutEscaped(PutColorWord(p, FragmentColor(color, raw)), raw);
     }
 
     static const char* const kEntities[];

@@ -13,27 +13,11 @@ enum : std::uint8_t {
     cNumber, cIdentifier, cUnknown, cSymbol
 };
 
-constexpr ByteTable kClasses = [] {
-    ByteTable t = baseClasses(cSymbol);
-    setWordClasses(t, cIdentifier, cNumber);
-    t['"'] = cString;
-    t['\''] = cString;
-    t['#'] = cCharCode;
-    t['$'] = cHex;
-    t['%'] = cPercent;
-    t['&'] = cAmpersand;
-    t['*'] = cStar;
-    t['+'] = cPlus;
-    t['-'] = cMinus;
-    t['.'] = cDot;
-    t['/'] = cSlash;
-    t['|'] = cBar;
-    for (int c : {'?', '@', '\\', '^', '`'})
-        t[c] = cUnknown;
-    for (int c = 127; c < 256; ++c)
-        t[c] = cUnknown;
-    return t;
-}();
+constexpr ByteTable kClasses = classTable(cSymbol, {
+    {kWordBytes, cIdentifier}, {kDigitBytes, cNumber}, {"\"'", cString}, {"#", cCharCode}, {"$", cHex},
+    {"%", cPercent}, {"&", cAmpersand}, {"*", cStar}, {"+", cPlus}, {"-", cMinus}, {".", cDot}, {"/", cSlash},
+    {"|", cBar}, {"?@\\^`", cUnknown}, {kHighBytes, cUnknown},
+});
 
 } // namespace
 
@@ -83,142 +67,47 @@ TJScriptRTF::TJScriptRTF()
 void TJScriptRTF::Advance()
 {
     FTokenStart = FPosition;
-    if (FScanState == sBlockComment && !isLineEndOrNul(at(FSource, FPosition))) {
-        FTokenKind = kComment;
-        ScanBlockComment(FPosition);
-    } else {
+    if (FScanState == sBlockComment && !isLineEndOrNul(at(FSource, FPosition)))
+        ScanBlockComment(FPosition, '/', sNormal);
+    else
         Dispatch();
-    }
-}
-
-// Inside a block comment from p: up to and past "*/", or up to a line end
-// (the comment then goes on after it). A "*/" must begin after the "/*".
-void TJScriptRTF::ScanBlockComment(std::ptrdiff_t p)
-{
-    bool closed = false;
-    FPosition = skipPastPair(FSource, p, kStarStop, '/', closed);
-    if (closed)
-        FScanState = sNormal;
 }
 
 void TJScriptRTF::Dispatch()
 {
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;
-    std::uint8_t c;
     switch (kClasses[at(s, p)]) {
-    case cEnd: return ScanEnd();
-    case cSpace: return ScanBlanks<isBlank>(kSpace);
-    case cLineFeed: return ScanLineFeed(kSpace);
-    case cReturn: return ScanReturn(kSpace);
+    VORN_SHARED_CLASS_CASES(isBlank, kSpace);
     case cString: {
         // Three equal quotes open one string; a backslash protects nothing.
         const std::uint8_t q = at(s, p);
-        FTokenKind = kString;
-        if (at(s, p + 1) == q && at(s, p + 2) == q)
-            p += 2;
-        p = skipTo(s, p + 1, q == '"' ? kQuoteStop : kApostropheStop);
-        if (at(s, p) == q)
-            ++p;
-        break;
+        p = pastOpeningQuotes(s, p, q);
+        return EndToken(q == '"' ? pastClose<'"'>(s, p) : pastClose<'\''>(s, p), kString);
     }
-    case cCharCode:
-        ++p;
-        while (isDigit(at(s, p)))
-            ++p;
-        FTokenKind = kString;
-        break;
-    case cHex:
-        ++p;
-        while (isHexDigit(at(s, p)))
-            ++p;
-        FTokenKind = kNumber;
-        break;
+    case cCharCode: return EndToken(skipWhile<isDigit>(s, p + 1), kString);
+    case cHex: return EndToken(skipWhile<isHexDigit>(s, p + 1), kNumber);
     case cPercent:
-    case cStar:
-        ++p;
-        if (at(s, p) == '=')
-            ++p;
-        FTokenKind = kSpace;
-        break;
-    case cAmpersand:
-        ++p;
-        if ((c = at(s, p)) == '&' || c == '=')
-            ++p;
-        FTokenKind = kSymbol;
-        break;
-    case cPlus:
-        ++p;
-        if ((c = at(s, p)) == '+' || c == '=')
-            ++p;
-        FTokenKind = kSymbol;
-        break;
-    case cMinus:
-        ++p;
-        if ((c = at(s, p)) == '-' || c == '=' || c == '>')
-            ++p;
-        FTokenKind = kSymbol;
-        break;
-    case cBar:
-        ++p;
-        if ((c = at(s, p)) == '=' || c == '|')
-            ++p;
-        FTokenKind = kSymbol;
-        break;
-    case cDot:
-        ++p;
-        if (at(s, p) == '.' && at(s, p + 1) == '.')
-            p += 2;
-        FTokenKind = kSymbol;
-        break;
+    case cStar: return EndToken(pastOptional(s, p, "="), kSpace);
+    case cAmpersand: return EndToken(pastOptional(s, p, "&="), kSymbol);
+    case cPlus: return EndToken(pastOptional(s, p, "+="), kSymbol);
+    case cMinus: return EndToken(pastOptional(s, p, "-=>"), kSymbol);
+    case cBar: return EndToken(pastOptional(s, p, "=|"), kSymbol);
+    case cDot: return EndToken(at(s, p + 1) == '.' && at(s, p + 2) == '.' ? p + 3 : p + 1, kSymbol);
     case cSlash:
-        ++p;
-        c = at(s, p);
-        if (c == '*') {
-            FTokenKind = kComment;
+        switch (at(s, p + 1)) {
+        case '*':
             FScanState = sBlockComment;
-            ScanBlockComment(p + 1);
-            return;
+            return ScanBlockComment(p + 2, '/', sNormal);
+        case '/': return EndToken(skipTo(s, p + 1, kLineEnd), kComment);
+        case '=': return EndToken(p + 2, kSymbol);
+        default: return EndToken(p + 1, kSymbol);
         }
-        FTokenKind = kSymbol;
-        if (c == '/') {
-            FTokenKind = kComment;
-            p = skipTo(s, p, kLineEnd);
-        } else if (c == '=') {
-            ++p;
-        }
-        break;
-    case cNumber:
-        ++p;
-        for (;; ++p) {
-            c = at(s, p);
-            if (isDigit(c) || c == 'E' || c == 'e')
-                continue;
-            if (c == '.' && at(s, p + 1) != '.')
-                continue;
-            break;
-        }
-        FTokenKind = kNumber;
-        break;
-    case cIdentifier: {
-        int length = 0;
-        int hash = scriptHash(s + p, length);
-        FTokenKind = Keywords().Classify(s + p, hash, length) >= 0 ? kKeyword : kIdentifier;
-        p += length;
-        while (kScriptIdentifierBytes[at(s, p)])
-            ++p;
-        break;
+    case cNumber: return EndToken(pastDecimal(s, p + 1), kNumber);
+    case cIdentifier: return ScanWord<scriptHash>(p);
+    case cUnknown: return EndToken(p + 1, kUnknown);
+    default: return EndToken(p + 1, kSymbol);
     }
-    case cUnknown:
-        ++p;
-        FTokenKind = kUnknown;
-        break;
-    default:
-        ++p;
-        FTokenKind = kSymbol;
-        break;
-    }
-    FPosition = p;
 }
 
 } // namespace vorn

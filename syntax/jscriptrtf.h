@@ -23,7 +23,6 @@ public:
     };
     static constexpr std::uint8_t kKindColors[] = {clComment, clIdentifier, clKeyword, clUnknown, clNumber,
                                                    clSpace,   clString,     clSymbol,  clUnknown};
-    static_assert(std::size(kKindColors) == kKindCount);
     static constexpr int kKeywordSlots = 253;
 
     TJScriptRTF();
@@ -34,7 +33,6 @@ public:
 
 private:
     [[gnu::always_inline]] inline void Dispatch();
-    void ScanBlockComment(std::ptrdiff_t p);
 };
 
 } // namespace vorn

@@ -13,26 +13,11 @@ enum : std::uint8_t {
     cGreater, cLess, cAt, cSemicolon, cUnknown, cSymbol
 };
 
-constexpr ByteTable kClasses = [] {
-    ByteTable t = baseClasses(cSymbol);
-    setWordClasses(t, cIdentifier, cNumber);
-    t['$'] = cHex;
-    t['#'] = cCharCode;
-    t['\''] = cString;
-    t['{'] = cBrace;
-    t['('] = cParen;
-    t['/'] = cSlash;
-    t['.'] = cDot;
-    t[':'] = cColon;
-    t['>'] = cGreater;
-    t['<'] = cLess;
-    t['@'] = cAt;
-    t[';'] = cSemicolon;
-    t['|'] = cUnknown;
-    for (int c = 127; c < 256; ++c)
-        t[c] = cUnknown;
-    return t;
-}();
+constexpr ByteTable kClasses = classTable(cSymbol, {
+    {kWordBytes, cIdentifier}, {kDigitBytes, cNumber}, {"$", cHex}, {"#", cCharCode}, {"'", cString},
+    {"{", cBrace}, {"(", cParen}, {"/", cSlash}, {".", cDot}, {":", cColon}, {">", cGreater}, {"<", cLess},
+    {"@", cAt}, {";", cSemicolon}, {"|", cUnknown}, {kHighBytes, cUnknown},
+});
 
 constexpr ByteTable kBraceStop = stopsAt("}");
 
@@ -114,18 +99,13 @@ void TPasRTF::ScanBraceComment(std::ptrdiff_t p)
 
 void TPasRTF::ScanParenComment(std::ptrdiff_t p)
 {
-    bool closed = false;
-    FPosition = skipPastPair(FSource, p, kStarStop, ')', closed);
-    if (closed)
-        FScanState = FScanState == sParenCommentAsm ? sAsm : sNormal;
+    ScanBlockComment(p, ')', FScanState == sParenCommentAsm ? sAsm : sNormal);
 }
 
 void TPasRTF::ScanIdentifier(std::ptrdiff_t p)
 {
     const char* s = FSource;
-    int length = 0;
-    int hash = pascalHash(s + p, length);
-    int word = Keywords().Classify(s + p, hash, length);
+    const int word = classifyWord<pascalHash>(Keywords(), s, p);
     FTokenKind = kIdentifier;
     if (word >= wFirstPropertyWord) {
         if (FScanState == sProperty)
@@ -141,47 +121,19 @@ void TPasRTF::ScanIdentifier(std::ptrdiff_t p)
             FScanState = sProperty;
         }
     }
-    p += length;
-    while (kScriptIdentifierBytes[at(s, p)])
-        ++p;
-    FPosition = p;
+    FPosition = skipOver(s, p, kScriptIdentifierBytes);
 }
 
 void TPasRTF::Dispatch()
 {
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;
-    std::uint8_t c;
     switch (kClasses[at(s, p)]) {
-    case cEnd: return ScanEnd();
-    case cSpace: return ScanBlanks<isBlank>(kSpace);
-    case cLineFeed: return ScanLineFeed(kSpace);
-    case cReturn: return ScanReturn(kSpace);
-    case cIdentifier:
-        ScanIdentifier(p);
-        return;
-    case cNumber:
-        ++p;
-        for (;; ++p) {
-            c = at(s, p);
-            if (isDigit(c) || c == 'E' || c == 'e' || (c == '.' && at(s, p + 1) != '.'))
-                continue;
-            break;
-        }
-        FTokenKind = kNumber;
-        break;
-    case cHex:
-        ++p;
-        while (isHexDigit(at(s, p)))
-            ++p;
-        FTokenKind = kNumber;
-        break;
-    case cCharCode:
-        ++p;
-        while (isDigit(at(s, p)))
-            ++p;
-        FTokenKind = kString;
-        break;
+    VORN_SHARED_CLASS_CASES(isBlank, kSpace);
+    case cIdentifier: return ScanIdentifier(p);
+    case cNumber: return EndToken(pastDecimal(s, p + 1), kNumber);
+    case cHex: return EndToken(skipWhile<isHexDigit>(s, p + 1), kNumber);
+    case cCharCode: return EndToken(skipWhile<isDigit>(s, p + 1), kString);
     case cString:
         // A doubled apostrophe stands for one and does not close the string.
         for (p = skipTo(s, p + 1, kApostropheStop); at(s, p) == '\''; p = skipTo(s, p + 2, kApostropheStop)) {
@@ -190,75 +142,33 @@ void TPasRTF::Dispatch()
                 break;
             }
         }
-        FTokenKind = kString;
-        break;
+        return EndToken(p, kString);
     case cBrace:
         FTokenKind = kComment;
         FScanState = FScanState == sAsm ? sBraceCommentAsm : sBraceComment;
-        ScanBraceComment(p + 1);
-        return;
+        return ScanBraceComment(p + 1);
     case cParen:
-        ++p;
-        if (at(s, p) == '*') {
-            FTokenKind = kComment;
+        if (at(s, p + 1) == '*') {
             FScanState = FScanState == sAsm ? sParenCommentAsm : sParenComment;
-            ScanParenComment(p + 1);
-            return;
+            return ScanParenComment(p + 2);
         }
-        if (at(s, p) == '.')
-            ++p;
-        FTokenKind = kSymbol;
-        break;
+        return EndToken(pastOptional(s, p, "."), kSymbol);
     case cSlash:
-        if (at(s, p + 1) == '/') {
-            p = skipTo(s, p, kLineEnd);
-            FTokenKind = kComment;
-        } else {
-            ++p;
-            FTokenKind = kSymbol;
-        }
-        break;
-    case cDot:
-        ++p;
-        if ((c = at(s, p)) == ')' || c == '.')
-            ++p;
-        FTokenKind = kSymbol;
-        break;
+        if (at(s, p + 1) == '/')
+            return EndToken(skipTo(s, p, kLineEnd), kComment);
+        return EndToken(p + 1, kSymbol);
+    case cDot: return EndToken(pastOptional(s, p, ")."), kSymbol);
     case cColon:
-    case cGreater:
-        ++p;
-        if (at(s, p) == '=')
-            ++p;
-        FTokenKind = kSymbol;
-        break;
-    case cLess:
-        ++p;
-        if ((c = at(s, p)) == '=' || c == '>')
-            ++p;
-        FTokenKind = kSymbol;
-        break;
-    case cAt:
-        ++p;
-        if (at(s, p) == '@')
-            ++p;
-        FTokenKind = kSymbol;
-        break;
+    case cGreater: return EndToken(pastOptional(s, p, "="), kSymbol);
+    case cLess: return EndToken(pastOptional(s, p, "=>"), kSymbol);
+    case cAt: return EndToken(pastOptional(s, p, "@"), kSymbol);
     case cSemicolon:
-        ++p;
         if (FScanState == sProperty)
             FScanState = sNormal;
-        FTokenKind = kSymbol;
-        break;
-    case cUnknown:
-        ++p;
-        FTokenKind = kUnknown;
-        break;
-    default:
-        ++p;
-        FTokenKind = kSymbol;
-        break;
+        return EndToken(p + 1, kSymbol);
+    case cUnknown: return EndToken(p + 1, kUnknown);
+    default: return EndToken(p + 1, kSymbol);
     }
-    FPosition = p;
 }
 
 } // namespace vorn

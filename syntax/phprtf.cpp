@@ -13,36 +13,13 @@ enum : std::uint8_t {
     cSymbol
 };
 
-constexpr ByteTable kClasses = [] {
-    ByteTable t = baseClasses(cSymbol);
-    setWordClasses(t, cIdentifier, cNumber);
-    t['$'] = cVariable;
-    t['\''] = cSingle;
-    t['"'] = cDouble;
-    t['#'] = cHash;
-    t['/'] = cSlash;
-    t['@'] = cAt;
-    t['\\'] = cUnknown;
-    t['`'] = cUnknown;
-    for (int c = 127; c < 256; ++c)
-        t[c] = cUnknown;
-    for (int c : {'!', '%', '&', '*', '+', '-', '<', '=', '>', '^', '|'})
-        t[c] = cOperator;
-    return t;
-}();
+constexpr ByteTable kClasses = classTable(cSymbol, {
+    {kWordBytes, cIdentifier}, {kDigitBytes, cNumber}, {"$", cVariable}, {"'", cSingle}, {"\"", cDouble},
+    {"#", cHash}, {"/", cSlash}, {"@", cAt}, {"\\`", cUnknown}, {kHighBytes, cUnknown},
+    {"!%&*+-<=>^|", cOperator},
+});
 
-constexpr ByteTable kNumberBytes = [] {
-    ByteTable t{};
-    for (int c = '0'; c <= '9'; ++c)
-        t[c] = 1;
-    for (int c = 'A'; c <= 'F'; ++c) {
-        t[c] = 1;
-        t[c + 32] = 1;
-    }
-    for (int c : {'-', '.', 'L', 'l', 'X', 'x'})
-        t[c] = 1;
-    return t;
-}();
+constexpr ByteTable kNumberBytes = byteSet({kDigitBytes, "ABCDEFabcdef-.LlXx"});
 
 // The second bytes that extend an operator: for each first byte, the bytes
 // that may follow it in a two-byte form ("<<=" is handled on its own).
@@ -112,8 +89,7 @@ void TPHPRTF::ScanConstruct(std::ptrdiff_t p)
         p = skipPastQuote(s, p, closed);
         break;
     default:
-        p = skipPastPair(s, p, kStarStop, '/', closed);
-        break;
+        return ScanBlockComment(p, '/', sNormal);
     }
     if (closed)
         FScanState = sNormal;
@@ -126,84 +102,40 @@ void TPHPRTF::Dispatch()
     std::ptrdiff_t p = FPosition;
     std::uint8_t c = at(s, p);
     switch (kClasses[c]) {
-    case cEnd: return ScanEnd();
-    case cSpace: return ScanBlanks<isBlank>(kSpace);
-    case cLineFeed: return ScanLineFeed(kSpace);
-    case cReturn: return ScanReturn(kSpace);
-    case cIdentifier: {
-        int length = 0;
-        int hash = scriptHash(s + p, length);
-        FTokenKind = Keywords().Classify(s + p, hash, length) >= 0 ? kKeyword : kIdentifier;
-        p += length;
-        break;
-    }
+    VORN_SHARED_CLASS_CASES(isBlank, kSpace);
+    case cIdentifier: return ScanWord<scriptHash>(p);
     case cNumber:
         ++p;
         while (kNumberBytes[c = at(s, p)] && !(c == '.' && at(s, p + 1) == '.'))
             ++p;
-        FTokenKind = kNumber;
-        break;
-    case cVariable:
-        ++p;
-        while (kScriptIdentifierBytes[at(s, p)])
-            ++p;
-        FTokenKind = kVariable;
-        break;
+        return EndToken(p, kNumber);
+    case cVariable: return EndToken(skipOver(s, p + 1, kScriptIdentifierBytes), kVariable);
     case cSingle:
         FTokenKind = kString;
         FScanState = sSingleString;
-        ScanConstruct(p + 1);
-        return;
+        return ScanConstruct(p + 1);
     case cDouble:
         FTokenKind = kString;
         FScanState = sDoubleString;
-        ScanConstruct(p + 1);
-        return;
-    case cHash:
-        FTokenKind = kComment;
-        p = skipTo(s, p, kLineEnd);
-        break;
+        return ScanConstruct(p + 1);
+    case cHash: return EndToken(skipTo(s, p, kLineEnd), kComment);
     case cSlash:
         if (at(s, p + 1) == '*') {
-            FTokenKind = kComment;
             FScanState = sBlockComment;
-            ScanConstruct(p + 2);
-            return;
+            return ScanBlockComment(p + 2, '/', sNormal);
         }
-        if (at(s, p + 1) == '/') {
-            FTokenKind = kComment;
-            p = skipTo(s, p, kLineEnd);
-            break;
-        }
+        if (at(s, p + 1) == '/')
+            return EndToken(skipTo(s, p, kLineEnd), kComment);
         [[fallthrough]];
     case cOperator:
         // The longest form: "<<=" is the only one of three bytes.
-        FTokenKind = kSymbol;
-        ++p;
-        if (c == '<' && at(s, p) == '<' && at(s, p + 1) == '=') {
-            p += 2;
-        } else {
-            for (char second : operatorSeconds(c))
-                if (at(s, p) == static_cast<std::uint8_t>(second)) {
-                    ++p;
-                    break;
-                }
-        }
-        break;
-    case cAt:
-        ++p;
-        FTokenKind = kAtSign;
-        break;
-    case cUnknown:
-        ++p;
-        FTokenKind = kUnknown;
-        break;
-    default:
-        ++p;
-        FTokenKind = kSymbol;
-        break;
+        if (c == '<' && at(s, p + 1) == '<' && at(s, p + 2) == '=')
+            return EndToken(p + 3, kSymbol);
+        return EndToken(pastOptional(s, p, operatorSeconds(c)), kSymbol);
+    case cAt: return EndToken(p + 1, kAtSign);
+    case cUnknown: return EndToken(p + 1, kUnknown);
+    default: return EndToken(p + 1, kSymbol);
     }
-    FPosition = p;
 }
 
 } // namespace vorn

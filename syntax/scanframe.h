@@ -10,12 +10,22 @@
 //   enum State (if it has one) for ScanState;
 //   void Advance(), which sets FTokenStart, FPosition and FTokenKind.
 #include "syntax/rtfsyntax.h"
-#include "syntax/scanner.h"
+#include "syntax/scriptscan.h"
 
 #include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
+
+// The cases of the shared byte classes (scan::cEnd .. scan::cReturn) in a
+// converter's class switch. A macro because case labels cannot come from a
+// function, and a nested switch on the class costs a compare chain on
+// every token.
+#define VORN_SHARED_CLASS_CASES(BlankRun, spaceKind)                 \
+    case ::vorn::scan::cEnd: return ScanEnd();                        \
+    case ::vorn::scan::cSpace: return ScanBlanks<BlankRun>(spaceKind); \
+    case ::vorn::scan::cLineFeed: return ScanLineFeed(spaceKind);     \
+    case ::vorn::scan::cReturn: return ScanReturn(spaceKind)
 
 namespace vorn {
 
@@ -40,14 +50,30 @@ public:
     auto TokenKind() const { return static_cast<typename Conv::Kind>(FTokenKind); }
     auto ScanState() const { return static_cast<typename Conv::State>(FScanState); }
 
+    // The colour a token's fragment carries: Conv::FragmentColor(color,
+    // token) where the converter recolours some tokens by their text.
+    static int FragmentColorOf(int color, std::string_view token)
+    {
+        if constexpr (requires { Conv::FragmentColor(color, token); })
+            return Conv::FragmentColor(color, token);
+        else
+            return color;
+    }
+    void FormatToken(int color, std::string_view token, std::string& fragment) override
+    {
+        TRTFSyntax::FormatToken(FragmentColorOf(color, token), token, fragment);
+    }
     // "\cf" index blank and the escaped text; see WriteTokensOf.
     char* PutFragment(char* p, int color, std::string_view raw)
     {
-        return PutEscaped(PutColorWord(p, color), raw);
+        return PutEscaped(PutColorWord(p, FragmentColorOf(color, raw)), raw);
     }
 
 protected:
-    TScanFrame() : FTokenKind(Conv::kEnd) {}
+    TScanFrame() : FTokenKind(Conv::kEnd)
+    {
+        static_assert(std::size(Conv::kKindColors) == Conv::kKindCount, "one colour for every kind");
+    }
 
     void WriteTokens(TRtfWriter& out) override { WriteTokensOf(Self(), out); }
 
@@ -78,6 +104,37 @@ protected:
             ++p;
         FTokenKind = spaceKind;
         FPosition = p;
+    }
+
+    // The token runs up to end and is of kind.
+    [[gnu::always_inline]] void EndToken(std::ptrdiff_t end, std::uint8_t kind)
+    {
+        FTokenKind = kind;
+        FPosition = end;
+    }
+    // ... and the scan goes on in state.
+    [[gnu::always_inline]] void EndToken(std::ptrdiff_t end, std::uint8_t kind, std::uint8_t state)
+    {
+        FScanState = state;
+        EndToken(end, kind);
+    }
+    // A keyword or identifier token from p: Conv::Keywords() with Hash,
+    // whose walk covers the whole identifier.
+    template <scan::HashWalk Hash>
+    [[gnu::always_inline]] void ScanWord(std::ptrdiff_t p)
+    {
+        const bool keyword = scan::classifyWord<Hash>(Conv::Keywords(), FSource, p) >= 0;
+        EndToken(p, keyword ? Conv::kKeyword : Conv::kIdentifier);
+    }
+    // A comment token from p, inside a comment that "*" and close end: past
+    // them (the state becomes after), or up to the line end.
+    void ScanBlockComment(std::ptrdiff_t p, std::uint8_t close, std::uint8_t after)
+    {
+        bool closed = false;
+        FTokenKind = Conv::kComment;
+        FPosition = scan::skipPastPair(FSource, p, scan::kStarStop, close, closed);
+        if (closed)
+            FScanState = after;
     }
 
     Conv& Self() { return static_cast<Conv&>(*this); }

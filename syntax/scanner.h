@@ -48,48 +48,79 @@ inline constexpr ByteTable baseClasses(std::uint8_t other)
     return t;
 }
 
-// Letters of either case and "_" into identifier, digits into number.
-inline constexpr void setWordClasses(ByteTable& t, std::uint8_t identifier, std::uint8_t number)
+// Bytes of the word classes, for classTable and byteSet.
+inline constexpr std::string_view kWordBytes = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_";
+inline constexpr std::string_view kDigitBytes = "0123456789";
+inline constexpr std::array<char, 129> kHighByteArray = [] {
+    std::array<char, 129> a{};
+    for (int i = 0; i < 129; ++i)
+        a[i] = static_cast<char>(127 + i);
+    return a;
+}();
+// DEL and the bytes above ASCII.
+inline constexpr std::string_view kHighBytes{kHighByteArray.data(), kHighByteArray.size()};
+
+// Some bytes and the class (or value) they get.
+struct ByteClass {
+    std::string_view bytes;
+    std::uint8_t cls;
+};
+
+// t with the listed bytes in their classes; a later entry overrides an
+// earlier one.
+inline constexpr ByteTable withClasses(ByteTable t, std::initializer_list<ByteClass> own)
 {
-    for (int c = 'A'; c <= 'Z'; ++c) {
-        t[c] = identifier;
-        t[c + 32] = identifier;
-    }
-    t['_'] = identifier;
-    for (int c = '0'; c <= '9'; ++c)
-        t[c] = number;
+    for (const ByteClass& e : own)
+        for (char c : e.bytes)
+            t[static_cast<std::uint8_t>(c)] = e.cls;
+    return t;
 }
 
-// Markup variant: letters 1..26 (either case), "!" 123, "/" 122, else 0.
-inline constexpr ByteTable kMarkupValues = [] {
+inline constexpr ByteTable classTable(std::uint8_t other, std::initializer_list<ByteClass> own)
+{
+    return withClasses(baseClasses(other), own);
+}
+
+// A table that is true for the listed bytes.
+inline constexpr ByteTable byteSet(std::initializer_list<std::string_view> parts)
+{
     ByteTable t{};
-    for (int c = 'A'; c <= 'Z'; ++c) {
-        t[c] = static_cast<std::uint8_t>(c - 'A' + 1);
-        t[c + 32] = static_cast<std::uint8_t>(c - 'A' + 1);
-    }
-    t['!'] = 123;
-    t['/'] = 122;
+    for (std::string_view part : parts)
+        for (char c : part)
+            t[static_cast<std::uint8_t>(c)] = 1;
+    return t;
+}
+
+// A markup text token begins at any byte but a control or "<", and stops
+// at a control (NUL and line breaks included), "<" or "&".
+inline constexpr bool isMarkupText(std::uint8_t c) { return c >= 32 && c != '<'; }
+inline constexpr ByteTable kMarkupTextStop = [] {
+    ByteTable t = byteSet({"<&"});
+    for (int c = 0; c < 32; ++c)
+        t[c] = 1;
     return t;
 }();
 
-// Script variant: letters 1..26, "_" 31, digits 0, else 0.
-inline constexpr ByteTable kScriptValues = [] {
+// Letters 1..26 in either case, the listed bytes their values, every other
+// byte 0.
+inline constexpr ByteTable letterValues(std::initializer_list<ByteClass> others)
+{
     ByteTable t{};
     for (int c = 'A'; c <= 'Z'; ++c) {
         t[c] = static_cast<std::uint8_t>(c - 'A' + 1);
         t[c + 32] = static_cast<std::uint8_t>(c - 'A' + 1);
     }
-    t['_'] = 31;
-    return t;
-}();
+    return withClasses(t, others);
+}
+
+// Markup variant: "!" 123, "/" 122.
+inline constexpr ByteTable kMarkupValues = letterValues({{"!", 123}, {"/", 122}});
+
+// Script variant: "_" 31 (digits 0).
+inline constexpr ByteTable kScriptValues = letterValues({{"_", 31}});
 
 // Script variant: the bytes that may occur in an identifier.
-inline constexpr ByteTable kScriptIdentifierBytes = [] {
-    ByteTable t{};
-    for (int c = 0; c < 256; ++c)
-        t[c] = isLetter(static_cast<std::uint8_t>(c)) || isDigit(static_cast<std::uint8_t>(c)) || c == '_';
-    return t;
-}();
+inline constexpr ByteTable kScriptIdentifierBytes = byteSet({kWordBytes, kDigitBytes});
 
 inline std::uint8_t at(const char* s, std::ptrdiff_t i) { return static_cast<std::uint8_t>(s[i]); }
 

@@ -12,32 +12,12 @@ enum : std::uint8_t {
     cIdentifier = cFirstOwn, cNumber, cSingle, cDouble, cHash, cMinus, cSlash, cSymbol, cUnknown
 };
 
-constexpr ByteTable kClasses = [] {
-    ByteTable t = baseClasses(cUnknown);
-    setWordClasses(t, cIdentifier, cNumber);
-    t['.'] = cNumber;
-    t['\''] = cSingle;
-    t['"'] = cDouble;
-    t['#'] = cHash;
-    t['-'] = cMinus;
-    t['/'] = cSlash;
-    for (int c : {'&', '(', ')', '*', '+', ',', ':', ';', '<', '=', '>', '?', '[', '\\', ']', '^', '|'})
-        t[c] = cSymbol;
-    return t;
-}();
+constexpr ByteTable kClasses = classTable(cUnknown, {
+    {kWordBytes, cIdentifier}, {kDigitBytes, cNumber}, {".", cNumber}, {"'", cSingle}, {"\"", cDouble},
+    {"#", cHash}, {"-", cMinus}, {"/", cSlash}, {"&()*+,:;<=>?[\\]^|", cSymbol},
+});
 
-constexpr ByteTable kNumberBytes = [] {
-    ByteTable t{};
-    for (int c = '0'; c <= '9'; ++c)
-        t[c] = 1;
-    for (int c = 'A'; c <= 'F'; ++c) {
-        t[c] = 1;
-        t[c + 32] = 1;
-    }
-    for (int c : {'-', '.', 'X', 'x', '_'})
-        t[c] = 1;
-    return t;
-}();
+constexpr ByteTable kNumberBytes = byteSet({kDigitBytes, "ABCDEFabcdef-.Xx_"});
 
 } // namespace
 
@@ -72,25 +52,12 @@ void TSQLRTF::Advance()
 {
     FTokenStart = FPosition;
     if (FScanState == sBlockComment) {
-        if (!isLineEndOrNul(at(FSource, FPosition))) {
-            FTokenKind = kComment;
-            ScanBlockComment(FPosition);
-            return;
-        }
+        if (!isLineEndOrNul(at(FSource, FPosition)))
+            return ScanBlockComment(FPosition, '/', sNormal);
     } else {
         FScanState = sNormal;
     }
     Dispatch();
-}
-
-// The rest of a block comment on this line, from p: past "*/" (back to
-// normal), or up to the line end.
-void TSQLRTF::ScanBlockComment(std::ptrdiff_t p)
-{
-    bool closed = false;
-    FPosition = skipPastPair(FSource, p, kStarStop, '/', closed);
-    if (closed)
-        FScanState = sNormal;
 }
 
 void TSQLRTF::Dispatch()
@@ -99,25 +66,13 @@ void TSQLRTF::Dispatch()
     std::ptrdiff_t p = FPosition;
     std::uint8_t c;
     switch (kClasses[at(s, p)]) {
-    case cEnd: return ScanEnd();
-    case cSpace: return ScanBlanks<isBlank>(kSymbol);
-    case cLineFeed: return ScanLineFeed(kSymbol);
-    case cReturn: return ScanReturn(kSymbol);
-    case cIdentifier: {
-        int length = 0;
-        int hash = sqlHash(s + p, length);
-        FTokenKind = Keywords().Classify(s + p, hash, length) >= 0 ? kKeyword : kIdentifier;
-        p += length;
-        break;
-    }
+    VORN_SHARED_CLASS_CASES(isBlank, kSymbol);
+    case cIdentifier: return ScanWord<sqlHash>(p);
     case cNumber:
         // A digit or "." alone is a symbol; a number needs a digit second.
         ++p;
-        if (!isDigit(at(s, p))) {
-            FTokenKind = kSymbol;
-            break;
-        }
-        FTokenKind = kNumber;
+        if (!isDigit(at(s, p)))
+            return EndToken(p, kSymbol);
         for (;; ++p) {
             c = at(s, p);
             if (!kNumberBytes[c])
@@ -127,63 +82,31 @@ void TSQLRTF::Dispatch()
             if (c == '.' && at(s, p + 1) == '.')
                 break;
         }
-        break;
-    case cSingle:
-        p = skipTo(s, p + 1, kApostropheStop);
-        if (at(s, p) == '\'')
-            ++p;
-        FTokenKind = kString;
-        break;
-    case cDouble:
+        return EndToken(p, kNumber);
+    case cSingle: return EndToken(pastClose<'\''>(s, p + 1), kString);
+    case cDouble: {
         // Three quotes open one string; backslash and quote go together.
-        if (at(s, p + 1) == '"' && at(s, p + 2) == '"')
-            p += 2;
-        {
-            bool closed = false;
-            p = skipPastQuote(s, p + 1, closed);
-        }
-        FTokenKind = kString;
-        break;
-    case cHash:
-        p = skipTo(s, p, kLineEnd);
-        FTokenKind = kComment;
-        break;
+        bool closed = false;
+        return EndToken(skipPastQuote(s, pastOpeningQuotes(s, p, '"'), closed), kString);
+    }
+    case cHash: return EndToken(skipTo(s, p, kLineEnd), kComment);
     case cMinus:
-        if (at(s, p + 1) == '-') {
-            p = skipTo(s, p, kLineEnd);
-            FTokenKind = kComment;
-        } else {
-            ++p;
-            FTokenKind = kSymbol;
-        }
-        break;
+        if (at(s, p + 1) == '-')
+            return EndToken(skipTo(s, p, kLineEnd), kComment);
+        return EndToken(p + 1, kSymbol);
     case cSlash:
         c = at(s, p + 1);
         if (c == '*') {
             // The closing "*/" may share the "*" of the opening "/*".
-            FTokenKind = kComment;
             FScanState = sBlockComment;
-            ScanBlockComment(p + 1);
-            return;
+            return ScanBlockComment(p + 1, '/', sNormal);
         }
-        if (c == '/') {
-            p = skipTo(s, p, kLineEnd);
-            FTokenKind = kComment;
-        } else {
-            ++p;
-            FTokenKind = kSymbol;
-        }
-        break;
-    case cSymbol:
-        ++p;
-        FTokenKind = kSymbol;
-        break;
-    default:
-        ++p;
-        FTokenKind = kUnknown;
-        break;
+        if (c == '/')
+            return EndToken(skipTo(s, p, kLineEnd), kComment);
+        return EndToken(p + 1, kSymbol);
+    case cSymbol: return EndToken(p + 1, kSymbol);
+    default: return EndToken(p + 1, kUnknown);
     }
-    FPosition = p;
 }
 
 } // namespace vorn

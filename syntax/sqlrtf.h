@@ -23,7 +23,6 @@ public:
     };
     static constexpr std::uint8_t kKindColors[] = {clComment, clIdentifier, clKeyword, clNumber,
                                                    clSymbol,  clString,     clUnknown, clEnd};
-    static_assert(std::size(kKindColors) == kKindCount);
     static constexpr int kKeywordSlots = 157;
 
     TSQLRTF();
@@ -34,7 +33,6 @@ public:
 
 private:
     [[gnu::always_inline]] inline void Dispatch();
-    void ScanBlockComment(std::ptrdiff_t p);
 };
 
 } // namespace vorn

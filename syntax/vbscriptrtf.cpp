@@ -12,21 +12,11 @@ enum : std::uint8_t {
     cComment = cFirstOwn, cString, cDate, cNumber, cIdentifier, cLess, cGreater, cSymbol, cStray
 };
 
-constexpr ByteTable kClasses = [] {
-    // Bytes VBScript has no use for are one-byte identifier tokens.
-    ByteTable t = baseClasses(cStray);
-    setWordClasses(t, cIdentifier, cNumber);
-    t['\''] = cComment;
-    t['"'] = cString;
-    t['#'] = cDate;
-    t['<'] = cLess;
-    t['>'] = cGreater;
-    for (int c : {'&', '(', ')', '*', '+', ',', '-', '.', '/', ':', ';', '=', '^', '{', '}'})
-        t[c] = cSymbol;
-    return t;
-}();
-
-constexpr ByteTable kHashStop = stopsAt("#");
+// Bytes VBScript has no use for are one-byte identifier tokens.
+constexpr ByteTable kClasses = classTable(cStray, {
+    {kWordBytes, cIdentifier}, {kDigitBytes, cNumber}, {"'", cComment}, {"\"", cString}, {"#", cDate},
+    {"<", cLess}, {">", cGreater}, {"&()*+,-./:;=^{}", cSymbol},
+});
 
 } // namespace
 
@@ -53,64 +43,22 @@ void TVBScriptRTF::Advance()
     std::ptrdiff_t p = FTokenStart = FPosition;
     std::uint8_t c;
     switch (kClasses[at(s, p)]) {
-    case cEnd: return ScanEnd();
-    case cSpace: return ScanBlanks<isBlank>(kSpace);
-    case cLineFeed: return ScanLineFeed(kSpace);
-    case cReturn: return ScanReturn(kSpace);
-    case cComment:
-        p = skipTo(s, p, kLineEnd);
-        FTokenKind = kComment;
-        break;
-    case cString:
-        // Three quotes open one string; a doubled quote inside closes it.
-        if (at(s, p + 1) == '"' && at(s, p + 2) == '"')
-            p += 2;
-        p = skipTo(s, p + 1, kQuoteStop);
-        if (at(s, p) == '"')
-            ++p;
-        FTokenKind = kString;
-        break;
-    case cDate:
-        p = skipTo(s, p + 1, kHashStop);
-        if (at(s, p) == '#')
-            ++p;
-        FTokenKind = kString;
-        break;
+    VORN_SHARED_CLASS_CASES(isBlank, kSpace);
+    case cComment: return EndToken(skipTo(s, p, kLineEnd), kComment);
+    // Three quotes open one string; a doubled quote inside closes it.
+    case cString: return EndToken(pastClose<'"'>(s, pastOpeningQuotes(s, p, '"')), kString);
+    case cDate: return EndToken(pastClose<'#'>(s, p + 1), kString);
     case cNumber:
         ++p;
         while (isDigit(c = at(s, p)) || c == '.' || c == 'E' || c == 'e')
             ++p;
-        FTokenKind = kNumber;
-        break;
-    case cIdentifier: {
-        int length = 0;
-        int hash = scriptHash(s + p, length);
-        FTokenKind = Keywords().Classify(s + p, hash, length) >= 0 ? kKeyword : kIdentifier;
-        p += length;
-        break;
+        return EndToken(p, kNumber);
+    case cIdentifier: return ScanWord<scriptHash>(p);
+    case cLess: return EndToken(pastOptional(s, p, "=>"), kSymbol);
+    case cGreater: return EndToken(pastOptional(s, p, "="), kSymbol);
+    case cSymbol: return EndToken(p + 1, kSymbol);
+    default: return EndToken(p + 1, kIdentifier);
     }
-    case cLess:
-        ++p;
-        if ((c = at(s, p)) == '=' || c == '>')
-            ++p;
-        FTokenKind = kSymbol;
-        break;
-    case cGreater:
-        ++p;
-        if (at(s, p) == '=')
-            ++p;
-        FTokenKind = kSymbol;
-        break;
-    case cSymbol:
-        ++p;
-        FTokenKind = kSymbol;
-        break;
-    default:
-        ++p;
-        FTokenKind = kIdentifier;
-        break;
-    }
-    FPosition = p;
 }
 
 } // namespace vorn

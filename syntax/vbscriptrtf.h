@@ -20,7 +20,6 @@ public:
     };
     static constexpr std::uint8_t kKindColors[] = {clComment, clIdentifier, clKeyword, clNumber,
                                                    clSpace,   clString,     clSymbol,  clEnd};
-    static_assert(std::size(kKindColors) == kKindCount);
     static constexpr int kKeywordSlots = 134;
 
     TVBScriptRTF();

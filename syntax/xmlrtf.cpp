@@ -1,6 +1,6 @@
 #include "syntax/xmlrtf.h"
 
-#include "syntax/scanner.h"
+#include "syntax/scriptscan.h"
 
 namespace vorn {
 
@@ -10,29 +10,9 @@ namespace {
 
 enum : std::uint8_t { cTagOpen = cFirstOwn, cTagClose, cByState };
 
-constexpr ByteTable kClasses = [] {
-    ByteTable t = baseClasses(cByState);
-    t['<'] = cTagOpen;
-    t['>'] = cTagClose;
-    return t;
-}();
+constexpr ByteTable kClasses = classTable(cByState, {{"<", cTagOpen}, {">", cTagClose}});
 
-constexpr ByteTable kNameBytes = [] {
-    ByteTable t{};
-    for (int c = 0; c < 256; ++c)
-        t[c] = isLetter(static_cast<std::uint8_t>(c)) || isDigit(static_cast<std::uint8_t>(c)) || c == '-' ||
-               c == '.' || c == ':' || c == '_';
-    return t;
-}();
-
-constexpr ByteTable kTextStop = [] {
-    ByteTable t{};
-    for (int c = 0; c < 32; ++c)
-        t[c] = 1;
-    t['<'] = 1;
-    t['&'] = 1;
-    return t;
-}();
+constexpr ByteTable kNameBytes = byteSet({kWordBytes, kDigitBytes, "-.:"});
 
 bool startsWith(const char* s, std::string_view mark)
 {
@@ -58,11 +38,6 @@ TXMLRTF::TXMLRTF()
     FScanState = sText;
 }
 
-void TXMLRTF::FormatToken(int color, std::string_view token, std::string& fragment)
-{
-    TRTFSyntax::FormatToken(FragmentColor(color, token), token, fragment);
-}
-
 [[gnu::always_inline]] inline void TXMLRTF::Advance()
 {
     FTokenStart = FPosition;
@@ -81,52 +56,27 @@ void TXMLRTF::FormatToken(int color, std::string_view token, std::string& fragme
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;
     switch (kClasses[at(s, p)]) {
-    case cEnd: return ScanEnd();
-    case cSpace: return ScanBlanks<isSpaceRun>(kSpace);
-    case cLineFeed: return ScanLineFeed(kSpace);
-    case cReturn: return ScanReturn(kSpace);
+    VORN_SHARED_CLASS_CASES(isSpaceRun, kSpace);
     case cTagOpen:
         ++p;
         if (at(s, p) == '/')
             ++p;
         if (at(s, p) == '!') {
-            if (startsWith(s + p + 1, "--")) {
-                FTokenKind = kSymbol;
-                FScanState = sComment;
-                p += 3;
-            } else if (startsWith(s + p + 1, "DOCTYPE")) {
-                // Seven bytes from "!": the "E" begins the next token.
-                FTokenKind = kDocType;
-                FScanState = sDocType;
-                p += 7;
-            } else if (startsWith(s + p + 1, "[CDATA[")) {
-                FTokenKind = kCData;
-                FScanState = sCData;
-                p += 7;
-            } else {
-                FTokenKind = kSymbol;
-                FScanState = sElementName;
-                ++p;
-            }
-        } else if (at(s, p) == '?') {
-            FTokenKind = kProcessing;
-            FScanState = sProcessing;
-            ++p;
-        } else {
-            FTokenKind = kSymbol;
-            FScanState = sElementName;
+            if (startsWith(s + p + 1, "--"))
+                return EndToken(p + 3, kSymbol, sComment);
+            // Seven bytes from "!": the "E" begins the next token.
+            if (startsWith(s + p + 1, "DOCTYPE"))
+                return EndToken(p + 7, kDocType, sDocType);
+            if (startsWith(s + p + 1, "[CDATA["))
+                return EndToken(p + 7, kCData, sCData);
+            return EndToken(p + 1, kSymbol, sElementName);
         }
-        break;
-    case cTagClose:
-        FTokenKind = kSymbol;
-        FScanState = sText;
-        ++p;
-        break;
-    default:
-        ScanByState();
-        return;
+        if (at(s, p) == '?')
+            return EndToken(p + 1, kProcessing, sProcessing);
+        return EndToken(p, kSymbol, sElementName);
+    case cTagClose: return EndToken(p + 1, kSymbol, sText);
+    default: return ScanByState();
     }
-    FPosition = p;
 }
 
 [[gnu::always_inline]] inline void TXMLRTF::ScanByState()
@@ -232,19 +182,12 @@ void TXMLRTF::FormatToken(int color, std::string_view token, std::string& fragme
 
 [[gnu::always_inline]] inline void TXMLRTF::ScanText()
 {
-    const char* s = FSource;
-    std::ptrdiff_t p = FPosition;
-    std::uint8_t c = at(s, p);
-    if (c < 32 || c == '<') {
-        Dispatch();
-        return;
-    }
+    if (!isMarkupText(at(FSource, FPosition)))
+        return Dispatch();
     FTokenKind = kText;
-    while (!kTextStop[c = at(s, p)])
-        ++p;
-    if (c == '&')
+    FPosition = skipTo(FSource, FPosition, kMarkupTextStop);
+    if (at(FSource, FPosition) == '&')
         FScanState = sTextEntity;
-    FPosition = p;
 }
 
 void TXMLRTF::ScanComment()

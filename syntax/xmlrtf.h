@@ -61,21 +61,15 @@ public:
         clBlack, clBlack, clRed,   clBlue,  clRed,   clBlue,  clBlack, clBlack, clRed,   clBlack, clRed,
         clBlack, clBlack, clBlack, clBlack, clRed,   clRed,   clBlack, clBlack, clBlack, clBlack, clBlack,
     };
-    static_assert(std::size(kKindColors) == kKindCount);
 
     TXMLRTF();
 
-    void FormatToken(int color, std::string_view token, std::string& fragment) override;
     void Advance() override;
 
     // Script comments ("//") take the text colour.
     static int FragmentColor(int color, std::string_view token)
     {
         return StartsWithSlashes(token) ? clBlue : color;
-    }
-    char* PutFragment(char* p, int color, std::string_view raw)
-    {
-        return PutEscaped(PutColorWord(p, FragmentColor(color, raw)), raw);
     }
 
 private:
