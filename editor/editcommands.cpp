@@ -37,7 +37,7 @@ void TForm1::Edit1SelectionChange()
     StatusPanel1->setText(QStringLiteral("Line: ") + lineedit->text() + QStringLiteral(" of ") +
                           QString::number(Edit1->lineCount()));
     Edit1->scrollToCaret();
-    Edit1->setFocus();
+    focusPane();
 }
 
 void TForm1::gotoline1Click()

@@ -276,6 +276,8 @@ void TForm1::createBars()
     synlist->setObjectName(QStringLiteral("synlist"));
     synlist->setEditable(true);
     synlist->setInsertPolicy(QComboBox::NoInsert);
+    // Names match exactly: a completer would turn a typed "php" into "PHP".
+    synlist->setCompleter(nullptr);
     for (const SyntaxEntry& e : syntaxTable())
         synlist->addItem(QString::fromLatin1(e.name.data(), static_cast<qsizetype>(e.name.size())));
     synlist->setEditText(QStringLiteral("HTML"));
@@ -291,8 +293,8 @@ void TForm1::createBars()
     connect(gotoline1, &QPushButton::clicked, this, &TForm1::gotoline1Click);
     connect(dxButton2, &QPushButton::clicked, this, &TForm1::dxButton2Click);
     // Only the user's changes: a pick from the list, or typing into it.
-    connect(synlist, &QComboBox::textActivated, this, [this] { synlistChange(); });
-    connect(synlist->lineEdit(), &QLineEdit::textEdited, this, [this] { synlistChange(); });
+    connect(synlist, &QComboBox::textActivated, this, &TForm1::synlistPicked);
+    connect(synlist->lineEdit(), &QLineEdit::textEdited, this, &TForm1::synlistTyped);
 }
 
 void TForm1::shareShortcuts(QWidget* window)

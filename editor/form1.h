@@ -171,6 +171,12 @@ private:
     void createBars();
     void writeCaretLine();
     void updateFindEnabled();
+    // The syntax box: a name typed into it, a pick from its list (or its own
+    // match of the typed text when editing ends).
+    void synlistTyped();
+    void synlistPicked(const QString& text);
+    // Gives the pane the focus, unless the user is typing a syntax name.
+    void focusPane();
     void showEncoding();
     QWidget* focusedEdit() const;
     QString dialogStartFolder() const;
@@ -179,6 +185,8 @@ private:
     TPaneColourer colourer_;
     QString fileListFolder_;
     bool shown_ = false;
+    bool typingSyntax_ = false;
+    QString passedSyntax_;  // the syntax name of the last pass
 };
 
 } // namespace vorn

@@ -1,0 +1,107 @@
+// The main window's controls driven as a person drives them: the syntax box,
+// the status bar under menu hints, Find on the focused field, undo in other
+// windows, and the names a screen reader reads.
+#include "support.h"
+
+#include "editor/finddialog.h"
+#include "editor/laterwindows.h"
+#include "editor/smallwindows.h"
+#include "manager/manager.h"
+#include "manager/quickcode.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include <functional>
+#include <set>
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+// PHP and HTML colour this differently.
+const std::string kPhpPage = "<?php echo 'a'; ?>\r\n<p>x</p>\r\n";
+
+class ControlsTest : public EditorTest {
+protected:
+    void showForm()
+    {
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    }
+    void showWindow(QWidget* w)
+    {
+        w->show();
+        w->raise();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    void loadPhpPage()
+    {
+        writeBytes(path("site/a.htm"), kPhpPage);
+        form->LoadDocument(path("site/a.htm"));
+        ASSERT_NE(expectedStyles(kPhpPage, "PHP"), expectedStyles(kPhpPage, "HTML"));
+    }
+    QPoint inPane() const { return QPoint(pane->viewport()->width() / 2, 5); }
+};
+
+} // namespace
+
+TEST_F(ControlsTest, TypedSyntaxNameIsKeptAsTypedWhenThePaneIsClicked)
+{
+    showForm();
+    loadPhpPage();
+    QLineEdit* box = form->synlist->lineEdit();
+    const struct {
+        const char* typed;
+        const char* colouredAs;
+        bool automatic;
+    } cases[] = {{"php", "HTML", true}, {"PHP", "PHP", false}, {"x", "HTML", true}, {"Xm", "HTML", true}};
+    for (const auto& c : cases) {
+        form->synlist->setEditText(QStringLiteral("HTML"));
+        form->synlistChange();
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, c.typed);
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, inPane());
+        EXPECT_TRUE(pane->hasFocus()) << c.typed;
+        EXPECT_EQ(form->synlist->currentText(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(form->Check1->isChecked(), c.automatic) << c.typed;
+        EXPECT_EQ(paneStyles(pane), expectedStyles(kPhpPage, c.colouredAs)) << c.typed;
+        EXPECT_EQ(paneText(), kPhpPage);
+    }
+}
+
+TEST_F(ControlsTest, ArrowKeyPickInTheSyntaxBoxGivesThePaneTheFocus)
+{
+    showForm();
+    loadPhpPage();
+    QTest::mouseClick(form->synlist->lineEdit(), Qt::LeftButton);
+    ASSERT_EQ(form->synlist->currentText(), QStringLiteral("HTML"));
+    form->setMarker(QString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(form->synlist->currentText(), QStringLiteral("PHP"));
+    EXPECT_TRUE(pane->hasFocus());
+    EXPECT_FALSE(form->Check1->isChecked());
+    EXPECT_EQ(form->marker(), QStringLiteral("1"));
+    EXPECT_EQ(paneStyles(pane), expectedStyles(kPhpPage, "PHP"));
+    // The next key goes into the document.
+    QTest::keyClicks(QApplication::focusWidget(), "z");
+    EXPECT_EQ(paneText(), "z" + kPhpPage);
+}
