@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -79,8 +80,11 @@ TForm1::TForm1()
     StatusPanel1 = new QLabel(QStringLiteral("Line 0 of 0"));
     StatusPanel1->setMinimumWidth(100);
     StatusEncoding = new QLabel;
+    StatusHint = new QLabel;
+    StatusHint->setObjectName(QStringLiteral("StatusHint"));
     statusBar()->addWidget(StatusPanel0);
     statusBar()->addWidget(StatusPanel1);
+    statusBar()->addWidget(StatusHint, 1);
     statusBar()->addPermanentWidget(StatusEncoding);
     statusBar()->setFixedHeight(19);
     connect(document_, &TDocument::fileNameChanged, StatusPanel0, &QLabel::setText);
@@ -110,6 +114,17 @@ TForm1::TForm1()
 }
 
 TForm1::~TForm1() = default;
+
+bool TForm1::event(QEvent* e)
+{
+    // The status bar's own message would hide the file name and the line
+    // display; the long hints get a panel of their own instead.
+    if (e->type() == QEvent::StatusTip) {
+        StatusHint->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
 
 void TForm1::createActions()
 {

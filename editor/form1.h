@@ -60,6 +60,7 @@ public:
     QLabel* StatusPanel0 = nullptr;  // the file name
     QLabel* StatusPanel1 = nullptr;  // the line display
     QLabel* StatusEncoding = nullptr;
+    QLabel* StatusHint = nullptr;    // the long hint of the command under the mouse
     QToolBar* ToolBar1 = nullptr;
     QToolBar* ToolBar2 = nullptr;
     QMenu* PopupMenu1 = nullptr;
@@ -162,6 +163,7 @@ signals:
     void closed();
 
 protected:
+    bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 

@@ -105,3 +105,35 @@ TEST_F(ControlsTest, ArrowKeyPickInTheSyntaxBoxGivesThePaneTheFocus)
     QTest::keyClicks(QApplication::focusWidget(), "z");
     EXPECT_EQ(paneText(), "z" + kPhpPage);
 }
+
+TEST_F(ControlsTest, MenuHintsLeaveTheFileNameAndTheLineDisplay)
+{
+    showForm();
+    auto hintShown = [this](const QString& text) {
+        for (QLabel* l : form->statusBar()->findChildren<QLabel*>())
+            if (l->isVisible() && l->text() == text)
+                return true;
+        return false;
+    };
+    QMenu* file = form->menuBar()->actions().at(0)->menu();
+    ASSERT_NE(file, nullptr);
+    file->popup(form->mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+    QTest::mouseMove(file, file->actionGeometry(form->FileOpen1).center());
+    ASSERT_TRUE(waitUntil([&] { return file->activeAction() == form->FileOpen1; }, 2000));
+    EXPECT_TRUE(hintShown(QStringLiteral("Opens an existing file")));
+    EXPECT_TRUE(form->StatusPanel0->isVisible());
+    EXPECT_TRUE(form->StatusPanel1->isVisible());
+    EXPECT_EQ(form->StatusPanel0->text(), kUntitled);
+    file->close();
+
+    // A hint sent from anywhere in the window, then the empty one that ends it.
+    QStatusTipEvent tip(QStringLiteral("Finds the specified text"));
+    QApplication::sendEvent(form->ToolBar2, &tip);
+    EXPECT_TRUE(hintShown(QStringLiteral("Finds the specified text")));
+    EXPECT_TRUE(form->StatusPanel0->isVisible());
+    EXPECT_TRUE(form->StatusPanel1->isVisible());
+    QStatusTipEvent end{QString()};
+    QApplication::sendEvent(form->ToolBar2, &end);
+    EXPECT_FALSE(hintShown(QStringLiteral("Finds the specified text")));
+}
