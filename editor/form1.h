@@ -14,6 +14,7 @@
 
 #include <QMainWindow>
 #include <QIcon>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -188,6 +189,8 @@ private:
     QString fileListFolder_;
     bool shown_ = false;
     bool typingSyntax_ = false;
+    QPointer<QWidget> findTarget_;                // the edit control Find searches
+    QMetaObject::Connection focusedTextChanged_;  // the focused field's text, for Find
     QString passedSyntax_;  // the syntax name of the last pass
 };
 

@@ -137,3 +137,62 @@ TEST_F(ControlsTest, MenuHintsLeaveTheFileNameAndTheLineDisplay)
     QApplication::sendEvent(form->ToolBar2, &end);
     EXPECT_FALSE(hintShown(QStringLiteral("Finds the specified text")));
 }
+
+TEST_F(ControlsTest, FindSearchesTheFocusedFieldAndFollowsItsText)
+{
+    showForm();
+    form->Action1Execute();
+    QLineEdit* gotoField = form->lineedit;
+    QTest::mouseClick(gotoField, Qt::LeftButton);
+    ASSERT_TRUE(gotoField->hasFocus());
+    QTest::keyClick(gotoField, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(gotoField, Qt::Key_Backspace);
+    EXPECT_FALSE(form->SearchFind1->isEnabled());
+    QTest::keyClicks(gotoField, "1213");
+    EXPECT_TRUE(form->SearchFind1->isEnabled());
+    QTest::keyClick(gotoField, Qt::Key_Home);
+
+    const long caret = pane->caretPos();
+    QTest::keyClick(gotoField, Qt::Key_F, Qt::ControlModifier);
+    TFindDialog* find = form->FindDialog1;
+    ASSERT_TRUE(find->isVisible());
+    find->setFindText(QStringLiteral("1"));
+    QTest::mouseClick(find->FindNext, Qt::LeftButton);
+    EXPECT_EQ(gotoField->selectionStart(), 0);
+    QTest::mouseClick(find->FindNext, Qt::LeftButton);
+    EXPECT_EQ(gotoField->selectionStart(), 2);
+    EXPECT_EQ(gotoField->selectedText(), QStringLiteral("1"));
+    // Upward from there; then nothing is left above the start.
+    find->Up->setChecked(true);
+    QTest::mouseClick(find->FindNext, Qt::LeftButton);
+    EXPECT_EQ(gotoField->selectionStart(), 0);
+    EXPECT_TRUE(dialogs.messages.empty());
+    QTest::mouseClick(find->FindNext, Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], QStringLiteral("Text not found: \"1\""));
+    // Whole words only, from the start: "12" is part of one, "1213" is one.
+    QTest::keyClick(gotoField, Qt::Key_Home);
+    find->Down->setChecked(true);
+    find->WholeWord->setChecked(true);
+    find->setFindText(QStringLiteral("12"));
+    QTest::mouseClick(find->FindNext, Qt::LeftButton);
+    EXPECT_EQ(dialogs.messages.size(), 2u);
+    find->setFindText(QStringLiteral("1213"));
+    QTest::mouseClick(find->FindNext, Qt::LeftButton);
+    EXPECT_EQ(gotoField->selectedText(), QStringLiteral("1213"));
+    find->WholeWord->setChecked(false);
+    EXPECT_EQ(gotoField->text(), QStringLiteral("1213"));
+    EXPECT_EQ(pane->caretPos(), caret);
+    EXPECT_EQ(pane->selectionStartPos(), pane->selectionEndPos());
+
+    // Back in the pane, Find searches the document again.
+    find->hide();
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, inPane());
+    pane->collapseSelectionAt(0);
+    form->SearchFind1->trigger();
+    find->Down->setChecked(true);
+    find->setFindText(QStringLiteral("head"));
+    QTest::mouseClick(find->FindNext, Qt::LeftButton);
+    EXPECT_EQ(pane->selectionStartPos(), 11);
+    EXPECT_EQ(pane->selectionEndPos(), 15);
+}
