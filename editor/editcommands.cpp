@@ -191,16 +191,29 @@ void TForm1::EditPaste1Execute()
     }
 }
 
+// Undo and Redo are shared with the editor's other windows: a field that has
+// the focus undoes itself (a read-only one does nothing); the pane or a
+// control with no undo of its own reaches the document.
 void TForm1::EditUndo1Execute()
 {
-    Edit1->undo();
-    Edit1->runPendingChange();
+    QWidget* w = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        line->undo();
+    } else {
+        Edit1->undo();
+        Edit1->runPendingChange();
+    }
 }
 
 void TForm1::EditRedo1Execute()
 {
-    Edit1->redo();
-    Edit1->runPendingChange();
+    QWidget* w = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        line->redo();
+    } else {
+        Edit1->redo();
+        Edit1->runPendingChange();
+    }
 }
 
 } // namespace vorn

@@ -196,3 +196,38 @@ TEST_F(ControlsTest, FindSearchesTheFocusedFieldAndFollowsItsText)
     EXPECT_EQ(pane->selectionStartPos(), 11);
     EXPECT_EQ(pane->selectionEndPos(), 15);
 }
+
+TEST_F(ControlsTest, UndoAndRedoInAnotherWindowsFieldStayInTheField)
+{
+    showForm();
+    pane->setFocus();
+    QTest::keyClicks(pane, "x");
+    const std::string document = paneText();
+    // Writable fields, and a read-only one, which has no undo of its own.
+    std::vector<std::pair<QWidget*, QLineEdit*>> fields = {
+        {form->FindDialog1, form->FindDialog1->FindWhat},
+        {editor->frmnewedit, editor->frmnewedit->Edit1},
+        {editor->frmopenlists, editor->frmopenlists->Edit1},
+    };
+    ASSERT_TRUE(editor->frmopenlists->Edit1->isReadOnly());
+    // Whatever fields the generator, help and manager windows hold.
+    for (QWidget* w : std::initializer_list<QWidget*>{editor->Form5, editor->frmhelp1, editor->frmmanager})
+        for (QLineEdit* e : w->findChildren<QLineEdit*>())
+            fields.emplace_back(w, e);
+    for (auto [window, field] : fields) {
+        const std::string where = window->objectName().toStdString() + "/" + field->objectName().toStdString();
+        showWindow(window);
+        field->setFocus();
+        field->setText(QStringLiteral("a"));
+        QTest::keyClicks(field, "b");
+        const QString typed = field->text();
+        ASSERT_EQ(typed, QLatin1String(field->isReadOnly() ? "a" : "ab")) << where;
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), QStringLiteral("a")) << where;
+        EXPECT_EQ(paneText(), document) << where;
+        QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), typed) << where;
+        EXPECT_EQ(paneText(), document) << where;
+        window->hide();
+    }
+}
