@@ -26,6 +26,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QTimer;
 class QToolBar;
@@ -65,6 +66,10 @@ public:
     QToolBar* ToolBar1 = nullptr;
     QToolBar* ToolBar2 = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    // The menu bar. It is not the window's menu widget (that is the row
+    // holding it and the boxes), so QMainWindow::menuBar() must not be used:
+    // it would replace the row with a new, empty menu bar.
+    QMenuBar* MainMenu1 = nullptr;
     TFindDialog* FindDialog1 = nullptr;
 
     QAction* Action1 = nullptr;      // New

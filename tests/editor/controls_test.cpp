@@ -115,7 +115,7 @@ TEST_F(ControlsTest, MenuHintsLeaveTheFileNameAndTheLineDisplay)
                 return true;
         return false;
     };
-    QMenu* file = form->menuBar()->actions().at(0)->menu();
+    QMenu* file = form->MainMenu1->actions().at(0)->menu();
     ASSERT_NE(file, nullptr);
     file->popup(form->mapToGlobal(QPoint(0, 0)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
@@ -230,4 +230,53 @@ TEST_F(ControlsTest, UndoAndRedoInAnotherWindowsFieldStayInTheField)
         EXPECT_EQ(paneText(), document) << where;
         window->hide();
     }
+}
+
+TEST_F(ControlsTest, EveryInteractiveControlOfEveryWindowHasAnAccessibleName)
+{
+    const std::set<QAccessible::Role> interactive = {
+        QAccessible::PushButton, QAccessible::CheckBox,    QAccessible::RadioButton, QAccessible::ComboBox,
+        QAccessible::EditableText, QAccessible::List,      QAccessible::Tree,        QAccessible::Table,
+        QAccessible::SpinBox,    QAccessible::Slider,      QAccessible::ButtonMenu,  QAccessible::ButtonDropDown,
+        QAccessible::PageTab,
+    };
+    std::vector<std::string> unnamed;
+    std::set<QString> named;
+    std::function<void(QAccessibleInterface*, const QString&)> walk = [&](QAccessibleInterface* node,
+                                                                           const QString& where) {
+        if (!node || !node->isValid())
+            return;
+        const QString name = node->text(QAccessible::Name);
+        const QString here = where + QLatin1Char('/') + (name.isEmpty() ? node->object() ? node->object()->metaObject()->className() : QStringLiteral("?") : name);
+        if (interactive.count(node->role())) {
+            named.insert(name);
+            if (name.trimmed().isEmpty())
+                unnamed.push_back(here.toStdString() + " (role " + std::to_string(node->role()) + ")");
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i), here);
+    };
+
+    const std::vector<QWidget*> windows = {
+        editor->Form1,         editor->Form2,        editor->Form3,         editor->Form4,
+        editor->Form5,         editor->ImageInsert,  editor->frmprojects,   editor->Form8,
+        editor->frmnotsaved,   editor->frmmanager,   editor->frmnewedit,    editor->frmexcodlist1,
+        editor->frmoecodlist,  editor->frmopenlists, editor->frmopenlist1list2, editor->frmhelp1,
+        form->FindDialog1};
+    for (QWidget* w : windows) {
+        w->show();
+        walk(QAccessible::queryAccessibleInterface(w), w->objectName());
+        w->hide();
+    }
+    // The walk reaches the pane, the boxes in the menu bar's row, the other
+    // windows' lists and the find dialog.
+    for (const char* name : {"Editor", "Automatic Preview", "Word Wrap", "Line number", "Syntax", "Yes",
+                             "Quick code list 1", "Your list", "Match whole word only"})
+        EXPECT_TRUE(named.count(QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(unnamed.empty()) << [&] {
+        std::string all;
+        for (const auto& u : unnamed)
+            all += u + "\n";
+        return all;
+    }();
 }
