@@ -17,12 +17,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
-#include <QTextEdit>
 #include <QToolBar>
 
 #include <functional>
