@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <memory>
@@ -68,12 +69,29 @@ void TForm1::Edit1Change()
 
 void TForm1::synlistChange()
 {
-    // The pass gives the pane the focus; a user typing a syntax name keeps
-    // typing into the box, not into the document.
-    const bool typing = synlist->lineEdit()->hasFocus();
     RecolourPane(PassKind::synlistChange);
-    if (typing)
-        synlist->lineEdit()->setFocus();
+}
+
+void TForm1::synlistTyped()
+{
+    // A user typing a syntax name keeps typing into the box: moving the focus
+    // away would also end the box's editing in the middle of the pass.
+    const QScopedValueRollback<bool> typing(typingSyntax_, true);
+    synlistChange();
+}
+
+void TForm1::synlistPicked(const QString& text)
+{
+    // When editing ends the box re-selects the item that matches the typed
+    // text and reports it as a pick; the same name again is no change.
+    if (text != passedSyntax_)
+        synlistChange();
+}
+
+void TForm1::focusPane()
+{
+    if (!typingSyntax_)
+        Edit1->setFocus();
 }
 
 void TForm1::RecolourPane(PassKind kind)
@@ -84,7 +102,8 @@ void TForm1::RecolourPane(PassKind kind)
     const long caret = Edit1->selectionStartPos();
     if (kind == PassKind::Edit1Change)
         setMarker(QStringLiteral("1"));
-    const std::string syntax = synlist->currentText().toStdString();
+    passedSyntax_ = synlist->currentText();
+    const std::string syntax = passedSyntax_.toStdString();
 
     colourer_.colour(*Edit1, syntax);
     // The reload of a syntax change is a change of the pane.
@@ -93,7 +112,7 @@ void TForm1::RecolourPane(PassKind kind)
 
     Edit1->collapseSelectionAt(caret);
     Edit1->scrollToCaret();
-    Edit1->setFocus();
+    focusPane();
     Edit1SelectionChange();
     Timer1->start();
     Check1->setChecked(isHtmlSyntax(syntax));

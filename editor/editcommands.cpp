@@ -37,7 +37,7 @@ void TForm1::Edit1SelectionChange()
     StatusPanel1->setText(QStringLiteral("Line: ") + lineedit->text() + QStringLiteral(" of ") +
                           QString::number(Edit1->lineCount()));
     Edit1->scrollToCaret();
-    Edit1->setFocus();
+    focusPane();
 }
 
 void TForm1::gotoline1Click()
@@ -68,11 +68,60 @@ QWidget* TForm1::focusedEdit() const
     return nullptr;
 }
 
+namespace {
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Searches a one-line field as the pane is searched: onward from its
+// selection, a hit becoming the selection.
+bool findInField(QLineEdit* field, const QString& what, bool matchCase, bool wholeWord, bool down)
+{
+    if (what.isEmpty())
+        return false;
+    const QString text = field->text();
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const int start = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
+    const int end = field->hasSelectedText() ? field->selectionEnd() : start;
+    auto wholeAt = [&](qsizetype at) {
+        return (at == 0 || !isWordChar(text[at - 1])) &&
+               (at + what.size() == text.size() || !isWordChar(text[at + what.size()]));
+    };
+    qsizetype at = -1;
+    if (down) {
+        for (qsizetype from = end; (from = text.indexOf(what, from, cs)) >= 0; ++from)
+            if (!wholeWord || wholeAt(from)) {
+                at = from;
+                break;
+            }
+    } else {
+        // A hit ends at or before the selection's start.
+        for (qsizetype from = start - what.size(); from >= 0 && (from = text.lastIndexOf(what, from, cs)) >= 0;
+             --from)
+            if (!wholeWord || wholeAt(from)) {
+                at = from;
+                break;
+            }
+    }
+    if (at < 0)
+        return false;
+    field->setSelection(static_cast<int>(at), static_cast<int>(what.size()));
+    return true;
+}
+
+} // namespace
+
 void TForm1::updateFindEnabled()
 {
     // Enabled while the focused control is an edit holding text; with no
-    // focus in the editor at all, the pane counts.
+    // focus in the editor at all, the pane counts. The pane's changes run a
+    // pass, which comes here; a field's are watched while it has the focus.
     QWidget* w = focusedEdit();
+    disconnect(focusedTextChanged_);
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        focusedTextChanged_ = connect(line, &QLineEdit::textChanged, this, &TForm1::updateFindEnabled);
     bool enabled;
     if (auto* line = qobject_cast<QLineEdit*>(w))
         enabled = !line->text().isEmpty();
@@ -85,6 +134,11 @@ void TForm1::updateFindEnabled()
 
 void TForm1::SearchFind1Execute()
 {
+    // The dialog takes the focus: remember the control it is to search. The
+    // dialog's own field is never the one searched.
+    QWidget* w = focusedEdit();
+    if (w && w->window() != FindDialog1)
+        findTarget_ = w;
     FindDialog1->show();
     FindDialog1->raise();
     FindDialog1->activateWindow();
@@ -92,9 +146,16 @@ void TForm1::SearchFind1Execute()
 
 void TForm1::FindDialog1Find()
 {
-    const QByteArray what = FindDialog1->findText().toUtf8();
-    if (!Edit1->findText(std::string_view(what.constData(), static_cast<std::size_t>(what.size())),
-                         FindDialog1->matchCase(), FindDialog1->wholeWord(), FindDialog1->down()))
+    bool found;
+    if (auto* field = qobject_cast<QLineEdit*>(findTarget_.data())) {
+        found = findInField(field, FindDialog1->findText(), FindDialog1->matchCase(), FindDialog1->wholeWord(),
+                            FindDialog1->down());
+    } else {
+        const QByteArray what = FindDialog1->findText().toUtf8();
+        found = Edit1->findText(std::string_view(what.constData(), static_cast<std::size_t>(what.size())),
+                                FindDialog1->matchCase(), FindDialog1->wholeWord(), FindDialog1->down());
+    }
+    if (!found)
         Dialogs::instance().message(FindDialog1, QMessageBox::Information, applicationTitle(),
                                     QStringLiteral("Text not found: \"%1\"").arg(FindDialog1->findText()));
 }
@@ -130,16 +191,29 @@ void TForm1::EditPaste1Execute()
     }
 }
 
+// Undo and Redo are shared with the editor's other windows: a field that has
+// the focus undoes itself (a read-only one does nothing); the pane or a
+// control with no undo of its own reaches the document.
 void TForm1::EditUndo1Execute()
 {
-    Edit1->undo();
-    Edit1->runPendingChange();
+    QWidget* w = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        line->undo();
+    } else {
+        Edit1->undo();
+        Edit1->runPendingChange();
+    }
 }
 
 void TForm1::EditRedo1Execute()
 {
-    Edit1->redo();
-    Edit1->runPendingChange();
+    QWidget* w = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        line->redo();
+    } else {
+        Edit1->redo();
+        Edit1->runPendingChange();
+    }
 }
 
 } // namespace vorn

@@ -19,8 +19,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -50,6 +52,7 @@ TForm1::TForm1()
 
     Edit1 = new TEditPane(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setAccessibleName(QStringLiteral("Editor"));
     setCentralWidget(Edit1);
 
     lblsaved = new QLabel(QStringLiteral("1"), this);
@@ -61,9 +64,11 @@ TForm1::TForm1()
     prodir1->hide();
     graphicdir = new QLineEdit(this);
     graphicdir->setReadOnly(true);
+    graphicdir->setAccessibleName(QStringLiteral("Graphic browser folder"));
     graphicdir->hide();
     pixopath1 = new QLineEdit(this);
     pixopath1->setReadOnly(true);
+    pixopath1->setAccessibleName(QStringLiteral("Thumbnail creator folder"));
     pixopath1->hide();
 
     Timer1 = new QTimer(this);
@@ -80,8 +85,11 @@ TForm1::TForm1()
     StatusPanel1 = new QLabel(QStringLiteral("Line 0 of 0"));
     StatusPanel1->setMinimumWidth(100);
     StatusEncoding = new QLabel;
+    StatusHint = new QLabel;
+    StatusHint->setObjectName(QStringLiteral("StatusHint"));
     statusBar()->addWidget(StatusPanel0);
     statusBar()->addWidget(StatusPanel1);
+    statusBar()->addWidget(StatusHint, 1);
     statusBar()->addPermanentWidget(StatusEncoding);
     statusBar()->setFixedHeight(19);
     connect(document_, &TDocument::fileNameChanged, StatusPanel0, &QLabel::setText);
@@ -111,6 +119,17 @@ TForm1::TForm1()
 }
 
 TForm1::~TForm1() = default;
+
+bool TForm1::event(QEvent* e)
+{
+    // The status bar's own message would hide the file name and the line
+    // display; the long hints get a panel of their own instead.
+    if (e->type() == QEvent::StatusTip) {
+        StatusHint->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
 
 void TForm1::createActions()
 {
@@ -208,37 +227,44 @@ void TForm1::createActions()
 
 void TForm1::createMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    // The menu bar shares its row with the three boxes. They are the row's
+    // children, not the menu bar's: a menu bar shows screen readers only
+    // its menus, so boxes inside it could not be reached.
+    auto* menuRow = new QWidget(this);
+    menuRow->setObjectName(QStringLiteral("MenuRow"));
+    MainMenu1 = new QMenuBar(menuRow);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* file = MainMenu1->addMenu(QStringLiteral("&File"));
     file->addActions({Action1, Action2, FileOpen1, FileSaveAs1, Action7});
     file->addSeparator();
     file->addAction(FileExit1);
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QMenu* edit = MainMenu1->addMenu(QStringLiteral("&Edit"));
     edit->addActions({EditUndo1, EditRedo1});
     edit->addSeparator();
     edit->addActions({EditCopy1, EditCut1, EditPaste1});
-    menuBar()->addMenu(QStringLiteral("&Search"))->addAction(SearchFind1);
-    menuBar()->addMenu(QStringLiteral("&Tools"))->addActions({Action9, mengraphic});
-    menuBar()->addMenu(QStringLiteral("&Help"))->addActions({Action3, Action4});
+    MainMenu1->addMenu(QStringLiteral("&Search"))->addAction(SearchFind1);
+    MainMenu1->addMenu(QStringLiteral("&Tools"))->addActions({Action9, mengraphic});
+    MainMenu1->addMenu(QStringLiteral("&Help"))->addActions({Action3, Action4});
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->addActions({EditCopy1, EditCut1, EditPaste1});
 
-    // The three boxes in the menu bar's row.
-    auto* boxes = new QWidget(menuBar());
-    auto* row = new QHBoxLayout(boxes);
-    row->setContentsMargins(8, 0, 4, 0);
-    Check1 = new QCheckBox(QStringLiteral("Automatic Preview"), boxes);
+    auto* row = new QHBoxLayout(menuRow);
+    row->setContentsMargins(0, 0, 4, 0);
+    row->addWidget(MainMenu1);
+    Check1 = new QCheckBox(QStringLiteral("Automatic Preview"), menuRow);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setChecked(true);
-    CheckBox1 = new QCheckBox(QStringLiteral("Working offline"), boxes);
+    CheckBox1 = new QCheckBox(QStringLiteral("Working offline"), menuRow);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setChecked(true);
-    CheckBox2 = new QCheckBox(QStringLiteral("Word Wrap"), boxes);
+    CheckBox2 = new QCheckBox(QStringLiteral("Word Wrap"), menuRow);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     row->addWidget(Check1);
     row->addWidget(CheckBox1);
     row->addWidget(CheckBox2);
-    menuBar()->setCornerWidget(boxes, Qt::TopRightCorner);
+    row->addStretch(1);
+    setMenuWidget(menuRow);
     connect(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
     connect(CheckBox2, &QCheckBox::clicked, this, &TForm1::CheckBox2Click);
 }
@@ -270,6 +296,7 @@ void TForm1::createBars()
     lineedit = new QLineEdit(QStringLiteral("0"), ToolBar2);
     lineedit->setObjectName(QStringLiteral("lineedit"));
     lineedit->setFixedWidth(49);
+    lineedit->setAccessibleName(QStringLiteral("Line number"));
     gotoline1 = new QPushButton(QStringLiteral("Goto "), ToolBar2);
     gotoline1->setObjectName(QStringLiteral("gotoline1"));
     gotoline1->setFixedWidth(41);
@@ -277,11 +304,16 @@ void TForm1::createBars()
     synlist->setObjectName(QStringLiteral("synlist"));
     synlist->setEditable(true);
     synlist->setInsertPolicy(QComboBox::NoInsert);
+    // Names match exactly: a completer would turn a typed "php" into "PHP".
+    synlist->setCompleter(nullptr);
     for (const SyntaxEntry& e : syntaxTable())
         synlist->addItem(QString::fromLatin1(e.name.data(), static_cast<qsizetype>(e.name.size())));
     synlist->setEditText(QStringLiteral("HTML"));
     synlist->setFixedWidth(113);
     synlist->setToolTip(QStringLiteral("Choose what syntax you will use!"));
+    synlist->setAccessibleName(QStringLiteral("Syntax"));
+    synlist->lineEdit()->setAccessibleName(QStringLiteral("Syntax"));
+    synlist->view()->setAccessibleName(QStringLiteral("Syntax names"));
     dxButton2 = new QPushButton(QStringLiteral("Update preview"), ToolBar2);
     dxButton2->setObjectName(QStringLiteral("dxButton2"));
     dxButton2->setFixedWidth(97);
@@ -289,11 +321,15 @@ void TForm1::createBars()
     ToolBar2->addWidget(gotoline1);
     ToolBar2->addWidget(synlist);
     ToolBar2->addWidget(dxButton2);
+    // The bars' overflow buttons, which Qt leaves unnamed.
+    for (QToolBar* bar : {ToolBar1, ToolBar2})
+        if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+            more->setAccessibleName(QStringLiteral("More commands"));
     connect(gotoline1, &QPushButton::clicked, this, &TForm1::gotoline1Click);
     connect(dxButton2, &QPushButton::clicked, this, &TForm1::dxButton2Click);
     // Only the user's changes: a pick from the list, or typing into it.
-    connect(synlist, &QComboBox::textActivated, this, [this] { synlistChange(); });
-    connect(synlist->lineEdit(), &QLineEdit::textEdited, this, [this] { synlistChange(); });
+    connect(synlist, &QComboBox::textActivated, this, &TForm1::synlistPicked);
+    connect(synlist->lineEdit(), &QLineEdit::textEdited, this, &TForm1::synlistTyped);
 }
 
 void TForm1::shareShortcuts(QWidget* window)

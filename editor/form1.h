@@ -14,6 +14,7 @@
 
 #include <QMainWindow>
 #include <QIcon>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -25,6 +26,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QTimer;
 class QToolBar;
@@ -60,9 +62,14 @@ public:
     QLabel* StatusPanel0 = nullptr;  // the file name
     QLabel* StatusPanel1 = nullptr;  // the line display
     QLabel* StatusEncoding = nullptr;
+    QLabel* StatusHint = nullptr;    // the long hint of the command under the mouse
     QToolBar* ToolBar1 = nullptr;
     QToolBar* ToolBar2 = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    // The menu bar. It is not the window's menu widget (that is the row
+    // holding it and the boxes), so QMainWindow::menuBar() must not be used:
+    // it would replace the row with a new, empty menu bar.
+    QMenuBar* MainMenu1 = nullptr;
     TFindDialog* FindDialog1 = nullptr;
 
     QAction* Action1 = nullptr;      // New
@@ -165,6 +172,7 @@ signals:
     void closed();
 
 protected:
+    bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
@@ -174,6 +182,12 @@ private:
     void createBars();
     void writeCaretLine();
     void updateFindEnabled();
+    // The syntax box: a name typed into it, a pick from its list (or its own
+    // match of the typed text when editing ends).
+    void synlistTyped();
+    void synlistPicked(const QString& text);
+    // Gives the pane the focus, unless the user is typing a syntax name.
+    void focusPane();
     void showEncoding();
     QWidget* focusedEdit() const;
     QString dialogStartFolder() const;
@@ -182,6 +196,10 @@ private:
     TPaneColourer colourer_;
     QString fileListFolder_;
     bool shown_ = false;
+    bool typingSyntax_ = false;
+    QPointer<QWidget> findTarget_;                // the edit control Find searches
+    QMetaObject::Connection focusedTextChanged_;  // the focused field's text, for Find
+    QString passedSyntax_;  // the syntax name of the last pass
 };
 
 } // namespace vorn

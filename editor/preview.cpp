@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QToolBar>
+#include <QToolButton>
 #include <QMimeDatabase>
 #include <QTimer>
 #include <QWebEngineHistory>
@@ -144,6 +145,9 @@ TForm4::TForm4()
     auto* bar = addToolBar(QStringLiteral("Menu"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // The bar's overflow button, which Qt leaves unnamed.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More commands"));
     ShowCodeWindow1 = bar->addAction(TForm1::ImageList1(QStringLiteral("document-new")),
                                      QStringLiteral("Show Code Window - F1"));
     ShowCodeWindow1->setShortcut(QKeySequence(Qt::Key_F1));

@@ -182,6 +182,9 @@ QWidget* Tfrmmanager::createInsertOptions()
     };
     auto* bar = new QToolBar(page);
     bar->setObjectName(QStringLiteral("ToolBar1"));
+    // The bar's overflow button, which Qt leaves unnamed.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More commands"));
     bar->setIconSize(QSize(16, 16));
     for (int i = 0; i < 6; ++i) {
         const QString theme = QLatin1String(kTools[i].theme);

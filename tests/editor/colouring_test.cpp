@@ -2,9 +2,6 @@
 // window, undo across passes.
 #include "support.h"
 
-#include "syntax/converters.h"
-#include "syntax/rtfstyles.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,26 +12,6 @@ using namespace vorn;
 using namespace vorn::test;
 
 namespace {
-
-// The styles a fresh pass over text would give, padded to the text's length.
-std::string expectedStyles(const std::string& text, const std::string& syntax)
-{
-    auto converter = createConverter(syntax);
-    converter->LoadText(text);
-    TMemoryStream stream;
-    converter->WriteRtf(stream);
-    std::string styles = readRtfStyles(stream.Bytes(), false).styles;
-    styles.resize(text.size(), '\0');
-    return styles;
-}
-
-std::string paneStyles(TEditPane* pane)
-{
-    std::string styles;
-    for (long i = 0; i < pane->length(); ++i)
-        styles += static_cast<char>(pane->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
-    return styles;
-}
 
 std::string sampleHtml()
 {

@@ -1,0 +1,280 @@
+// The main window's controls driven as a person drives them: the syntax box,
+// the status bar under menu hints, Find on the focused field, undo in other
+// windows, and the names a screen reader reads.
+#include "support.h"
+
+#include "editor/finddialog.h"
+#include "editor/laterwindows.h"
+#include "editor/smallwindows.h"
+#include "manager/manager.h"
+#include "manager/quickcode.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
+#include <functional>
+#include <set>
+
+using namespace vorn;
+using namespace vorn::test;
+
+namespace {
+
+// PHP and HTML colour this differently.
+const std::string kPhpPage = "<?php echo 'a'; ?>\r\n<p>x</p>\r\n";
+
+class ControlsTest : public EditorTest {
+protected:
+    void showForm()
+    {
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    }
+    void showWindow(QWidget* w)
+    {
+        w->show();
+        w->raise();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    void loadPhpPage()
+    {
+        writeBytes(path("site/a.htm"), kPhpPage);
+        form->LoadDocument(path("site/a.htm"));
+        ASSERT_NE(expectedStyles(kPhpPage, "PHP"), expectedStyles(kPhpPage, "HTML"));
+    }
+    QPoint inPane() const { return QPoint(pane->viewport()->width() / 2, 5); }
+};
+
+} // namespace
+
+TEST_F(ControlsTest, TypedSyntaxNameIsKeptAsTypedWhenThePaneIsClicked)
+{
+    showForm();
+    loadPhpPage();
+    QLineEdit* box = form->synlist->lineEdit();
+    const struct {
+        const char* typed;
+        const char* colouredAs;
+        bool automatic;
+    } cases[] = {{"php", "HTML", true}, {"PHP", "PHP", false}, {"x", "HTML", true}, {"Xm", "HTML", true}};
+    for (const auto& c : cases) {
+        form->synlist->setEditText(QStringLiteral("HTML"));
+        form->synlistChange();
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, c.typed);
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, inPane());
+        EXPECT_TRUE(pane->hasFocus()) << c.typed;
+        EXPECT_EQ(form->synlist->currentText(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(form->Check1->isChecked(), c.automatic) << c.typed;
+        EXPECT_EQ(paneStyles(pane), expectedStyles(kPhpPage, c.colouredAs)) << c.typed;
+        EXPECT_EQ(paneText(), kPhpPage);
+    }
+}
+
+TEST_F(ControlsTest, ArrowKeyPickInTheSyntaxBoxGivesThePaneTheFocus)
+{
+    showForm();
+    loadPhpPage();
+    QTest::mouseClick(form->synlist->lineEdit(), Qt::LeftButton);
+    ASSERT_EQ(form->synlist->currentText(), QStringLiteral("HTML"));
+    form->setMarker(QString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(form->synlist->currentText(), QStringLiteral("PHP"));
+    EXPECT_TRUE(pane->hasFocus());
+    EXPECT_FALSE(form->Check1->isChecked());
+    EXPECT_EQ(form->marker(), QStringLiteral("1"));
+    EXPECT_EQ(paneStyles(pane), expectedStyles(kPhpPage, "PHP"));
+    // The next key goes into the document.
+    QTest::keyClicks(QApplication::focusWidget(), "z");
+    EXPECT_EQ(paneText(), "z" + kPhpPage);
+}
+
+TEST_F(ControlsTest, MenuHintsLeaveTheFileNameAndTheLineDisplay)
+{
+    showForm();
+    auto hintShown = [this](const QString& text) {
+        for (QLabel* l : form->statusBar()->findChildren<QLabel*>())
+            if (l->isVisible() && l->text() == text)
+                return true;
+        return false;
+    };
+    QMenu* file = form->MainMenu1->actions().at(0)->menu();
+    ASSERT_NE(file, nullptr);
+    file->popup(form->mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+    QTest::mouseMove(file, file->actionGeometry(form->FileOpen1).center());
+    ASSERT_TRUE(waitUntil([&] { return file->activeAction() == form->FileOpen1; }, 2000));
+    EXPECT_TRUE(hintShown(QStringLiteral("Opens an existing file")));
+    EXPECT_TRUE(form->StatusPanel0->isVisible());
+    EXPECT_TRUE(form->StatusPanel1->isVisible());
+    EXPECT_EQ(form->StatusPanel0->text(), kUntitled);
+    file->close();
+
+    // A hint sent from anywhere in the window, then the empty one that ends it.
+    QStatusTipEvent tip(QStringLiteral("Finds the specified text"));
+    QApplication::sendEvent(form->ToolBar2, &tip);
+    EXPECT_TRUE(hintShown(QStringLiteral("Finds the specified text")));
+    EXPECT_TRUE(form->StatusPanel0->isVisible());
+    EXPECT_TRUE(form->StatusPanel1->isVisible());
+    QStatusTipEvent end{QString()};
+    QApplication::sendEvent(form->ToolBar2, &end);
+    EXPECT_FALSE(hintShown(QStringLiteral("Finds the specified text")));
+}
+
+TEST_F(ControlsTest, FindSearchesTheFocusedFieldAndFollowsItsText)
+{
+    showForm();
+    form->Action1Execute();
+    QLineEdit* gotoField = form->lineedit;
+    QTest::mouseClick(gotoField, Qt::LeftButton);
+    ASSERT_TRUE(gotoField->hasFocus());
+    QTest::keyClick(gotoField, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(gotoField, Qt::Key_Backspace);
+    EXPECT_FALSE(form->SearchFind1->isEnabled());
+    QTest::keyClicks(gotoField, "1213");
+    EXPECT_TRUE(form->SearchFind1->isEnabled());
+    QTest::keyClick(gotoField, Qt::Key_Home);
+
+    const long caret = pane->caretPos();
+    QTest::keyClick(gotoField, Qt::Key_F, Qt::ControlModifier);
+    TFindDialog* find = form->FindDialog1;
+    ASSERT_TRUE(find->isVisible());
+    find->setFindText(QStringLiteral("1"));
+    QTest::mouseClick(find->FindNext, Qt::LeftButton);
+    EXPECT_EQ(gotoField->selectionStart(), 0);
+    QTest::mouseClick(find->FindNext, Qt::LeftButton);
+    EXPECT_EQ(gotoField->selectionStart(), 2);
+    EXPECT_EQ(gotoField->selectedText(), QStringLiteral("1"));
+    // Upward from there; then nothing is left above the start.
+    find->Up->setChecked(true);
+    QTest::mouseClick(find->FindNext, Qt::LeftButton);
+    EXPECT_EQ(gotoField->selectionStart(), 0);
+    EXPECT_TRUE(dialogs.messages.empty());
+    QTest::mouseClick(find->FindNext, Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], QStringLiteral("Text not found: \"1\""));
+    // Whole words only, from the start: "12" is part of one, "1213" is one.
+    QTest::keyClick(gotoField, Qt::Key_Home);
+    find->Down->setChecked(true);
+    find->WholeWord->setChecked(true);
+    find->setFindText(QStringLiteral("12"));
+    QTest::mouseClick(find->FindNext, Qt::LeftButton);
+    EXPECT_EQ(dialogs.messages.size(), 2u);
+    find->setFindText(QStringLiteral("1213"));
+    QTest::mouseClick(find->FindNext, Qt::LeftButton);
+    EXPECT_EQ(gotoField->selectedText(), QStringLiteral("1213"));
+    find->WholeWord->setChecked(false);
+    EXPECT_EQ(gotoField->text(), QStringLiteral("1213"));
+    EXPECT_EQ(pane->caretPos(), caret);
+    EXPECT_EQ(pane->selectionStartPos(), pane->selectionEndPos());
+
+    // Back in the pane, Find searches the document again.
+    find->hide();
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, inPane());
+    pane->collapseSelectionAt(0);
+    form->SearchFind1->trigger();
+    find->Down->setChecked(true);
+    find->setFindText(QStringLiteral("head"));
+    QTest::mouseClick(find->FindNext, Qt::LeftButton);
+    EXPECT_EQ(pane->selectionStartPos(), 11);
+    EXPECT_EQ(pane->selectionEndPos(), 15);
+}
+
+TEST_F(ControlsTest, UndoAndRedoInAnotherWindowsFieldStayInTheField)
+{
+    showForm();
+    pane->setFocus();
+    QTest::keyClicks(pane, "x");
+    const std::string document = paneText();
+    // Writable fields, and a read-only one, which has no undo of its own.
+    std::vector<std::pair<QWidget*, QLineEdit*>> fields = {
+        {form->FindDialog1, form->FindDialog1->FindWhat},
+        {editor->frmnewedit, editor->frmnewedit->Edit1},
+        {editor->frmopenlists, editor->frmopenlists->Edit1},
+    };
+    ASSERT_TRUE(editor->frmopenlists->Edit1->isReadOnly());
+    // Whatever fields the generator, help and manager windows hold.
+    for (QWidget* w : std::initializer_list<QWidget*>{editor->Form5, editor->frmhelp1, editor->frmmanager})
+        for (QLineEdit* e : w->findChildren<QLineEdit*>())
+            fields.emplace_back(w, e);
+    for (auto [window, field] : fields) {
+        const std::string where = window->objectName().toStdString() + "/" + field->objectName().toStdString();
+        showWindow(window);
+        field->setFocus();
+        field->setText(QStringLiteral("a"));
+        QTest::keyClicks(field, "b");
+        const QString typed = field->text();
+        ASSERT_EQ(typed, QLatin1String(field->isReadOnly() ? "a" : "ab")) << where;
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), QStringLiteral("a")) << where;
+        EXPECT_EQ(paneText(), document) << where;
+        QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), typed) << where;
+        EXPECT_EQ(paneText(), document) << where;
+        window->hide();
+    }
+}
+
+TEST_F(ControlsTest, EveryInteractiveControlOfEveryWindowHasAnAccessibleName)
+{
+    const std::set<QAccessible::Role> interactive = {
+        QAccessible::PushButton, QAccessible::CheckBox,    QAccessible::RadioButton, QAccessible::ComboBox,
+        QAccessible::EditableText, QAccessible::List,      QAccessible::Tree,        QAccessible::Table,
+        QAccessible::SpinBox,    QAccessible::Slider,      QAccessible::ButtonMenu,  QAccessible::ButtonDropDown,
+        QAccessible::PageTab,
+    };
+    std::vector<std::string> unnamed;
+    std::set<QString> named;
+    std::function<void(QAccessibleInterface*, const QString&)> walk = [&](QAccessibleInterface* node,
+                                                                           const QString& where) {
+        if (!node || !node->isValid())
+            return;
+        const QString name = node->text(QAccessible::Name);
+        const QString here = where + QLatin1Char('/') + (name.isEmpty() ? node->object() ? node->object()->metaObject()->className() : QStringLiteral("?") : name);
+        if (interactive.count(node->role())) {
+            named.insert(name);
+            if (name.trimmed().isEmpty())
+                unnamed.push_back(here.toStdString() + " (role " + std::to_string(node->role()) + ")");
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i), here);
+    };
+
+    const std::vector<QWidget*> windows = {
+        editor->Form1,         editor->Form2,        editor->Form3,         editor->Form4,
+        editor->Form5,         editor->ImageInsert,  editor->frmprojects,   editor->Form8,
+        editor->frmnotsaved,   editor->frmmanager,   editor->frmnewedit,    editor->frmexcodlist1,
+        editor->frmoecodlist,  editor->frmopenlists, editor->frmopenlist1list2, editor->frmhelp1,
+        form->FindDialog1};
+    for (QWidget* w : windows) {
+        w->show();
+        walk(QAccessible::queryAccessibleInterface(w), w->objectName());
+        w->hide();
+    }
+    // The walk reaches the pane, the boxes in the menu bar's row, the other
+    // windows' lists and the find dialog.
+    for (const char* name : {"Editor", "Automatic Preview", "Word Wrap", "Line number", "Syntax", "Yes",
+                             "Quick code list 1", "Your list", "Match whole word only"})
+        EXPECT_TRUE(named.count(QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(unnamed.empty()) << [&] {
+        std::string all;
+        for (const auto& u : unnamed)
+            all += u + "\n";
+        return all;
+    }();
+}
