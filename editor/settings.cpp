@@ -12,6 +12,7 @@
 #include "platform/profile.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -34,6 +35,42 @@ constexpr std::string_view kInterface = "Vorn Interface";
 QSize frameExtra(const QWidget* w)
 {
     return w->frameGeometry().size() - w->geometry().size();
+}
+
+QSize atLeastSmallest(const QWidget* w, QSize s)
+{
+    return QSize(std::max({s.width(), w->minimumWidth(), w->minimumSizeHint().width(), 1}),
+                 std::max({s.height(), w->minimumHeight(), w->minimumSizeHint().height(), 1}));
+}
+
+// A window's frame is known only once the window is on the screen: the outer
+// size read from the settings is set again then, less the frame.
+class OuterSizeKeeper : public QObject {
+public:
+    OuterSizeKeeper(QWidget* w, QSize outer) : QObject(w), outer_(outer) { w->installEventFilter(this); }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Move || e->type() == QEvent::Resize) {
+            auto* w = static_cast<QWidget*>(o);
+            const QSize extra = frameExtra(w);
+            if (extra != QSize(0, 0)) {
+                w->removeEventFilter(this);
+                deleteLater();
+                w->resize(atLeastSmallest(w, outer_ - extra));
+            }
+        }
+        return false;
+    }
+
+private:
+    QSize outer_;
+};
+
+void keepOuterSize(QWidget* w)
+{
+    if (frameExtra(w) == QSize(0, 0))
+        new OuterSizeKeeper(w, w->size());
 }
 
 void showWindow(QWidget* w)
@@ -79,14 +116,12 @@ bool flagOn(std::string_view value)
 
 void setOuterHeight(QWidget* w, int height)
 {
-    const int inner = height - frameExtra(w).height();
-    w->resize(w->width(), std::max({inner, w->minimumHeight(), w->minimumSizeHint().height(), 1}));
+    w->resize(atLeastSmallest(w, QSize(w->width(), height - frameExtra(w).height())));
 }
 
 void setOuterWidth(QWidget* w, int width)
 {
-    const int inner = width - frameExtra(w).width();
-    w->resize(std::max({inner, w->minimumWidth(), w->minimumSizeHint().width(), 1}), w->height());
+    w->resize(atLeastSmallest(w, QSize(width - frameExtra(w).width(), w->height())));
 }
 
 // move() places a top-level window by its frame.
@@ -156,6 +191,8 @@ void applySettings(EditorWindows& w, const std::string& file)
     setOuterTop(preview, num(kInterface, "Top Pr"));
     setOuterLeft(manager, num(kInterface, "Left Manager"));
     setOuterTop(manager, num(kInterface, "Top Manager"));
+    keepOuterSize(main);
+    keepOuterSize(preview);
     for (QWidget* window : {static_cast<QWidget*>(main), static_cast<QWidget*>(preview),
                             static_cast<QWidget*>(manager)})
         keepOnScreen(window);
