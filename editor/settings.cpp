@@ -176,7 +176,8 @@ void applySettings(EditorWindows& w, const std::string& file)
     const bool showManager = flagOn(str(kOptions, "Show Manager Start"));
     const std::string qlist1 = str(kManager, "Qlist1");
     const std::string qlist2 = str(kManager, "Qlist2");
-    const int tab = num(kManager, "Tab");
+    bool haveTab = false;
+    const int tab = profileParseInt(profileGet(text, kManager, "Tab", {}, &haveTab));
 
     TForm1* main = w.Form1;
     TForm4* preview = w.Form4;
@@ -198,7 +199,8 @@ void applySettings(EditorWindows& w, const std::string& file)
         keepOnScreen(window);
 
     // The manager's page and lists, before the panel may show.
-    if (tab >= 0 && tab < manager->PageControl1->count())
+    // A file without the key keeps the panel's own first page.
+    if (haveTab && tab >= 0 && tab < manager->PageControl1->count())
         manager->PageControl1->setCurrentIndex(tab);
     restoreList(w.frmopenlists->Edit1, manager->ListBox1, qlist1);
     restoreList(w.frmopenlists->Edit2, manager->ListBox2, qlist2);
