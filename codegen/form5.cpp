@@ -5,6 +5,7 @@
 #include "editor/windows.h"
 #include "projects/pickers.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -63,7 +64,14 @@ public:
         auto* c = new QComboBox(page_);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
-        return field<QComboBox>(name, label, "Arial", c);
+        // What the user types stays as typed: no completion replaces it.
+        c->setCompleter(nullptr);
+        field<QComboBox>(name, label, "Arial", c);
+        if (!label)
+            c->setAccessibleName(QStringLiteral("Font"));
+        c->lineEdit()->setAccessibleName(c->accessibleName());
+        c->view()->setAccessibleName(QStringLiteral("Font names"));
+        return c;
     }
     // A "^" button at the end of the last field's row.
     QPushButton* picker(const char* name, const char* what)

@@ -129,6 +129,9 @@ public:
     // except those on keys the window has commands of its own for.
     void shareShortcuts(QWidget* window);
 
+    // Runs FormShow, then shows the window and opens file (if any) as Open does.
+    void startUp(const QString& file = {});
+
     // Handlers.
     void FormShow();
     void FormClose();

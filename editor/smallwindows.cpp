@@ -3,6 +3,8 @@
 #include "editor/form1.h"
 #include "editor/preview.h"
 #include "editor/windows.h"
+#include "manager/manager.h"
+#include "platform/logo.h"
 #include "platform/paths.h"
 
 #include <QFile>
@@ -71,18 +73,11 @@ TForm3::TForm3()
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0, 0, 128));
     setPalette(pal);
-    // The picture: a page with coloured lines of code.
-    QPixmap picture(89, 121);
-    picture.fill(Qt::white);
-    {
-        QPainter p(&picture);
-        const QColor colours[] = {QColor(0, 0, 128), QColor(128, 0, 0), QColor(0, 128, 0), QColor(128, 0, 128)};
-        for (int i = 0; i < 12; ++i)
-            p.fillRect(8 + (i % 3) * 6, 10 + i * 9, 40 + (i * 13) % 30, 4, colours[i % 4]);
-    }
-    auto* pic = new QLabel(this);
-    pic->setPixmap(picture);
-    pic->setGeometry(8, 8, 89, 121);
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAccessibleName(QStringLiteral("Vorn logo"));
+    Image1->setPixmap(QPixmap::fromImage(renderLogo(QSize(89, 121))));
+    Image1->setGeometry(8, 8, 89, 121);
     for (QLabel* l : {label(this, QStringLiteral("Vorn Web Editor Pro"), 120, 48, 19),
                       label(this, QStringLiteral("3.0 "), 192, 80, 19)}) {
         QFont f = l->font();
@@ -101,7 +96,14 @@ TForm3::TForm3()
 void TForm3::Timer1Timer()
 {
     Timer1->stop();
+    expired_ = true;
     close();
+}
+
+void TForm3::showModal()
+{
+    if (!expired_)
+        exec();
 }
 
 Tfrmnotsaved::Tfrmnotsaved()
@@ -146,7 +148,14 @@ Tfrmhelp1::Tfrmhelp1()
     resize(707, 496);
     centreOnDesktop(this);
     WebBrowser1 = new QWebEngineView(this);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setAccessibleName(QStringLiteral("Help page"));
     setCentralWidget(WebBrowser1);
+}
+
+QString Tfrmhelp1::helpIndexPath()
+{
+    return dataFolder() + QStringLiteral("help/index.htm");
 }
 
 void Tfrmhelp1::showEvent(QShowEvent* e)
@@ -157,14 +166,9 @@ void Tfrmhelp1::showEvent(QShowEvent* e)
 
 void Tfrmhelp1::FormShow()
 {
-    // The help pages go through the preview's profile, so they follow its
-    // rules for the disk and the network.
-    TForm4* preview = windows().Form4;
-    if (WebBrowser1->page()->profile() != preview->profile())
-        WebBrowser1->setPage(new QWebEnginePage(preview->profile(), WebBrowser1));
-    const QString page = QFile::decodeName(QByteArray::fromStdString(programFolder())) +
-                         QStringLiteral("data/help/index.htm");
-    WebBrowser1->load(PageSchemeHandler::urlFor(page));
+    // The help pages are plain files in the browser's default profile: the
+    // preview's offline switch and its site folder do not reach them.
+    WebBrowser1->load(QUrl::fromLocalFile(helpIndexPath()));
 }
 
 } // namespace vorn

@@ -21,13 +21,21 @@ public:
     QLabel* Label5 = nullptr;
 };
 
-// Splash: closes itself 6000 ms after it was created.
+// Splash: closes itself 6000 ms after it was created. Restarting Timer1 with
+// a shorter interval shortens it.
 class TForm3 : public QDialog {
     Q_OBJECT
 public:
     TForm3();
     QTimer* Timer1 = nullptr;
+    QLabel* Image1 = nullptr;
     void Timer1Timer();
+    // Shows the window modally until Timer1 fires; at once if it has fired.
+    void showModal();
+    bool expired() const { return expired_; }
+
+private:
+    bool expired_ = false;
 };
 
 // The "File Save" prompt.
@@ -48,6 +56,8 @@ public:
     Tfrmhelp1();
     QWebEngineView* WebBrowser1 = nullptr;
     void FormShow();
+    // The entry page of the shipped help.
+    static QString helpIndexPath();
 
 protected:
     void showEvent(QShowEvent* e) override;

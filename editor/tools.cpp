@@ -1,18 +1,16 @@
 // Starting the outside programs from the Tools menu.
 #include "editor/form1.h"
-#include "editor/localpath.h"
-#include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 
+#include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 
 namespace vorn {
 
 void TForm1::FileRun1Execute(const QString& program)
 {
-    if (!QProcess::startDetached(program, {}))
-        vorn::raise(kCannotOpenFile, localPath(program));
+    startDetachedProgram(QFile::encodeName(program).toStdString());
 }
 
 void TForm1::Action9Execute()

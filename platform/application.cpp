@@ -1,6 +1,7 @@
 #include "platform/application.h"
 
 #include "platform/dialogs.h"
+#include "platform/logo.h"
 
 #include <exception>
 
@@ -11,6 +12,7 @@ Application::Application(int& argc, char** argv, const QString& title)
 {
     // Not the display name: on X11 Qt would append that to every window title.
     setApplicationName(title);
+    setWindowIcon(logoIcon());
 }
 
 void Application::showError(const QString& text)

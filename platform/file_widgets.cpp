@@ -3,6 +3,7 @@
 #include "platform/folder_list.h"
 #include "platform/paths.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -97,6 +98,7 @@ QString fromPath(const std::string& path)
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent)
 {
+    view()->setAccessibleName(QStringLiteral("Drives"));
     for (const std::string& root : vorn::driveRoots())
         addItem(fromPath(root));
     connect(this, &QComboBox::currentIndexChanged, this, &DriveComboBox::changed);

@@ -4,7 +4,9 @@
 #include "support.h"
 
 #include "editor/finddialog.h"
-#include "editor/laterwindows.h"
+#include "codegen/form5.h"
+#include "projects/frmprojects.h"
+#include "projects/pickers.h"
 #include "editor/smallwindows.h"
 #include "manager/manager.h"
 #include "manager/quickcode.h"

@@ -4,6 +4,7 @@
 #include "editor/form1.h"
 #include "editor/pane.h"
 #include "editor/preview.h"
+#include "editor/smallwindows.h"
 #include "editor/windows.h"
 #include "platform/dialogs.h"
 #include "syntax/converters.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <deque>
 #include <memory>
@@ -119,16 +121,31 @@ protected:
         QDir(tmp.path()).mkpath(QStringLiteral("site"));
         qputenv("VORN_SHARED", QFile::encodeName(path("shared")));
         qputenv("VORN_TEMP", QFile::encodeName(path("temp")));
+        qputenv("VORN_SETTINGS", QFile::encodeName(path("vornpro.ini")));
+        writeBytes(path("vornpro.ini"), settings());
         Dialogs::setInstance(&dialogs);
         editor = std::make_unique<EditorWindows>();
         form = editor->Form1;
         pane = form->Edit1;
-        form->FormShow();
+        editor->Form3->Timer1->start(0);  // no 6 s splash in a test
+        if (runFormShow)
+            form->FormShow();
     }
     void TearDown() override
     {
         editor.reset();
         Dialogs::setInstance(nullptr);
+        qunsetenv("VORN_SETTINGS");
+    }
+
+    // The settings file start-up finds: no windows shown at start, the
+    // boxes as designed.
+    virtual std::string settings() const
+    {
+        return "[Vorn options]\r\nAutomatic Preview=1\r\nWord Wrap=0\r\nWorking Offline=1\r\n"
+               "Show Project Start=0\r\nShow Manager Start=0\r\nShow Preview Start=0\r\n"
+               "[Vorn Interface]\r\nHeight=400\r\nWidth=800\r\nLeft=0\r\nTop=0\r\n"
+               "Height Pr=400\r\nWidth Pr=600\r\nLeft Pr=100\r\nTop Pr=100\r\n";
     }
 
     QString path(const QString& name) const { return tmp.path() + QLatin1Char('/') + name; }
@@ -139,6 +156,7 @@ protected:
     std::unique_ptr<EditorWindows> editor;
     TForm1* form = nullptr;
     TEditPane* pane = nullptr;
+    bool runFormShow = true;  // false: the test runs start-up itself
 };
 
 } // namespace vorn::test

@@ -250,8 +250,9 @@ TEST_F(Wizard, EveryControlHasAnAccessibleName)
             << w->metaObject()->className() << " at " << w->mapTo(&form, QPoint()).x() << ","
             << w->mapTo(&form, QPoint()).y();
     }
-    // Buttons, check box, edits, drive pickers, lists, progress, tabs, pictures.
-    EXPECT_EQ(controls, 30);
+    // Buttons, check box, edits, drive pickers with their drop-down lists,
+    // lists, progress, tabs, pictures.
+    EXPECT_EQ(controls, 33);
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// The settings file "vornpro.ini": options, window places and the manager's
+// choices carried from one run to the next.
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace vorn {
+
+class EditorWindows;
+
+// "vornpro.ini" in the program folder, or the file $VORN_SETTINGS names
+// (tests give every editor a file of its own).
+std::string settingsFile();
+
+// A flag as read: only exactly "1" is on.
+bool flagOn(std::string_view value);
+
+// Outer (frame) geometry, one value at a time, as the settings apply it. A size
+// below the window's smallest is raised to that.
+void setOuterHeight(QWidget* w, int height);
+void setOuterWidth(QWidget* w, int width);
+void setOuterLeft(QWidget* w, int left);
+void setOuterTop(QWidget* w, int top);
+// Moves a window that lies entirely outside every screen (a monitor since
+// unplugged) onto the nearest screen; one still partly on a screen stays.
+void keepOnScreen(QWidget* w);
+
+// Start-up with a settings file: reads the keys in their order, applying each
+// window place as it is read, then applies the flags (the projects window
+// modally, then the manager panel and the preview as they ask) and clears the
+// modified marker. The manager's page and quick code lists are restored.
+void applySettings(EditorWindows& w, const std::string& file);
+
+// Shutdown: writes the nineteen keys in their order. Fails with
+// "Unable to write to %s"; the keys written before the failure stay.
+void writeSettings(EditorWindows& w, const std::string& file);
+
+} // namespace vorn

@@ -1,0 +1,325 @@
+// Start-up and shutdown: the splash, the settings file, the marker files, the
+// windows shown at start, and the file written when the editor closes.
+#include "support.h"
+
+#include "codegen/form5.h"
+#include "projects/frmprojects.h"
+#include "projects/pickers.h"
+#include "editor/settings.h"
+#include "manager/manager.h"
+#include "manager/quickcode.h"
+#include "platform/application.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QWebEngineView>
+
+#include <ostream>
+
+// Readable failures for lists of window names.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace vorn::test {
+namespace {
+
+// Records which of the editor's windows show, in order, and closes the
+// projects window whenever it comes up modally.
+class ShowRecorder : public QObject {
+public:
+    explicit ShowRecorder(EditorWindows& w)
+    {
+        for (QWidget* window : std::initializer_list<QWidget*>{w.Form1, w.Form3, w.Form4, w.frmmanager, w.frmprojects})
+            window->installEventFilter(this);
+        projects = w.frmprojects;
+    }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            shown << o->objectName();
+            if (o == projects) {
+                shown << (projects->isModal() ? QStringLiteral("(modal)") : QString());
+                QTimer::singleShot(0, projects, &QDialog::reject);
+            }
+        }
+        return false;
+    }
+
+private:
+    QDialog* projects = nullptr;
+};
+
+class StartupTest : public EditorTest {
+protected:
+    StartupTest() { runFormShow = false; }
+    std::string settings() const override { return ini; }
+    QString settingsPath() const { return path(QStringLiteral("vornpro.ini")); }
+
+    // Start-up as the program runs it; the windows that showed, in order.
+    QStringList start(const QString& file = {})
+    {
+        ShowRecorder recorder(*editor);
+        form->startUp(file);
+        return recorder.shown;
+    }
+    // Closes the main window as the user does; says whether the program ended.
+    bool closeEditor()
+    {
+        QSignalSpy closed(form, &TForm1::closed);
+        form->close();
+        return closed.count() == 1;
+    }
+    std::string written() const { return readBytes(settingsPath()); }
+
+    std::string ini = "[Vorn options]\r\nShow Project Start=0\r\n";  // "" for no file
+};
+
+class FirstRunTest : public StartupTest {
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        QFile::remove(settingsPath());
+    }
+};
+
+std::string geometryKeys(const QRect& m, const QRect& p, const QRect& g)
+{
+    auto n = [](int v) { return std::to_string(v); };
+    return "[Vorn Interface]\r\nHeight=" + n(m.height()) + "\r\nWidth=" + n(m.width()) + "\r\nLeft=" + n(m.x()) +
+           "\r\nTop=" + n(m.y()) + "\r\nHeight Pr=" + n(p.height()) + "\r\nWidth Pr=" + n(p.width()) +
+           "\r\nLeft Pr=" + n(p.x()) + "\r\nTop Pr=" + n(p.y()) + "\r\nLeft Manager=" + n(g.x()) +
+           "\r\nTop Manager=" + n(g.y()) + "\r\n";
+}
+
+TEST_F(FirstRunTest, ShowsProjectsModallyThenPreviewThenManagerAndWritesEveryKeyAtShutdown)
+{
+    EXPECT_EQ(editor->Form3->Timer1->interval(), 0);  // the fixture shortened the 6000 ms
+    const QStringList shown = start();
+    // The splash first, the main window last, once start-up has finished.
+    EXPECT_EQ(shown, (QStringList{"Form3", "frmprojects", "(modal)", "Form4", "frmmanager", "Form1"}));
+    EXPECT_TRUE(form->Check1->isChecked());
+    EXPECT_TRUE(form->CheckBox1->isChecked());
+    EXPECT_FALSE(editor->Form4->offline());  // the switch is not touched on a first run
+    EXPECT_FALSE(form->CheckBox2->isChecked());
+    EXPECT_EQ(form->CurrentFileName(), kUntitled);
+    EXPECT_EQ(form->marker(), QString());
+
+    const QRect m = form->frameGeometry(), p = editor->Form4->frameGeometry(),
+                g = editor->frmmanager->frameGeometry();
+    ASSERT_TRUE(closeEditor());
+    EXPECT_EQ(written(),
+              "[Vorn options]\r\nAutomatic Preview=1\r\nWord Wrap=0\r\nWorking Offline=1\r\n"
+              "Show Project Start=1\r\nShow Manager Start=1\r\nShow Preview Start=1\r\n"
+              "[Vorn Manager options]\r\nTab=1\r\nQlist1=\r\nQlist2=\r\n" +
+                  geometryKeys(m, p, g));
+}
+
+TEST_F(StartupTest, OnlyExactlyOneTurnsAFlagOn)
+{
+    for (const char* value : {"1", "yes", "true", "01", "", "on"}) {
+        SCOPED_TRACE(value);
+        editor.reset();
+        const std::string v = value;
+        ini = "[Vorn options]\r\nAutomatic Preview=" + v + "\r\nWord Wrap=" + v + "\r\nWorking Offline=" + v +
+              "\r\nShow Project Start=" + v + "\r\nShow Manager Start=" + v + "\r\nShow Preview Start=" + v + "\r\n";
+        writeBytes(settingsPath(), ini);
+        editor = std::make_unique<EditorWindows>();
+        form = editor->Form1;
+        editor->Form3->Timer1->start(0);
+        const QStringList shown = start();
+        const bool on = v == "1";
+        EXPECT_EQ(form->Check1->isChecked(), on);
+        EXPECT_EQ(form->CheckBox2->isChecked(), on);
+        EXPECT_EQ(form->Edit1->wrapMode() != QsciScintilla::WrapNone, on);
+        EXPECT_EQ(form->CheckBox1->isChecked(), on);
+        EXPECT_EQ(editor->Form4->offline(), on);
+        EXPECT_EQ(editor->frmmanager->showprcheck->isChecked(), on);
+        EXPECT_EQ(editor->frmmanager->showmanagercheck->isChecked(), on);
+        EXPECT_EQ(editor->frmmanager->showpreviewcheck->isChecked(), on);
+        const QStringList expected =
+            on ? QStringList{"Form3", "frmprojects", "(modal)", "frmmanager", "Form4", "Form1"}
+               : QStringList{"Form3", "Form1"};
+        EXPECT_EQ(shown, expected);
+        ASSERT_TRUE(closeEditor());
+        const std::string f = on ? "1" : "0";
+        EXPECT_NE(written().find("[Vorn options]\r\nAutomatic Preview=" + f + "\r\nWord Wrap=" + f +
+                                 "\r\nWorking Offline=" + f + "\r\nShow Project Start=" + f +
+                                 "\r\nShow Manager Start=" + f + "\r\nShow Preview Start=" + f + "\r\n"),
+                  std::string::npos)
+            << written();
+    }
+}
+
+TEST_F(StartupTest, WindowPlacesAreAppliedAsOuterGeometryAndWrittenBack)
+{
+    ini = "[Vorn options]\r\n"
+          "[Vorn Interface]\r\nHeight=300\r\nWidth=500\r\nLeft=40\r\nTop=50\r\n"
+          "Height Pr=350\r\nWidth Pr=450\r\nLeft Pr=60\r\nTop Pr=70\r\nLeft Manager=80\r\nTop Manager=90\r\n";
+    writeBytes(settingsPath(), ini);
+    start();
+    EXPECT_EQ(form->frameGeometry(), QRect(40, 50, 500, 300));
+    EXPECT_EQ(editor->Form4->frameGeometry(), QRect(60, 70, 450, 350));
+    EXPECT_EQ(editor->frmmanager->frameGeometry().topLeft(), QPoint(80, 90));
+    ASSERT_TRUE(closeEditor());
+    EXPECT_NE(written().find(geometryKeys({40, 50, 500, 300}, {60, 70, 450, 350},
+                                          {{80, 90}, editor->frmmanager->frameGeometry().size()})),
+              std::string::npos)
+        << written();
+}
+
+TEST_F(StartupTest, MissingPlacesGiveTheCornerAndTheSmallestSizeAndLostScreensAreLeft)
+{
+    // No "Vorn Interface" keys for the main window; the preview on a screen
+    // that is gone; the manager partly off the screen's left edge.
+    ini = "[Vorn options]\r\n[Vorn Interface]\r\nHeight Pr=200\r\nWidth Pr=300\r\nLeft Pr=9000\r\nTop Pr=-7000\r\n"
+          "Left Manager=-50\r\nTop Manager=20\r\n";
+    writeBytes(settingsPath(), ini);
+    start();
+    EXPECT_EQ(form->frameGeometry().topLeft(), QPoint(0, 0));
+    EXPECT_LT(form->width(), 792);
+    EXPECT_GT(form->width(), 0);
+    EXPECT_GT(form->height(), 0);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect preview = editor->Form4->frameGeometry();
+    EXPECT_TRUE(screen.contains(preview)) << preview.x() << "," << preview.y();
+    EXPECT_EQ(preview.size(), QSize(300, 200));
+    EXPECT_EQ(editor->frmmanager->frameGeometry().topLeft(), QPoint(-50, 20));
+}
+
+TEST_F(StartupTest, RestoresTheManagerPageAndListsAndFallsBackForAListThatIsGone)
+{
+    writeBytes(path("mine.qzu"), "<b>mine</b>\r\n<i>too</i>\r\n");
+    ini = "[Vorn options]\r\n[Vorn Manager options]\r\nTab=2\r\nQlist1=" + path("mine.qzu").toStdString() +
+          "\r\nQlist2=" + path("gone.qzu").toStdString() + "\r\n";
+    writeBytes(settingsPath(), ini);
+    start();
+    Tfrmmanager* manager = editor->frmmanager;
+    EXPECT_EQ(manager->PageControl1->currentIndex(), 2);
+    ASSERT_EQ(manager->ListBox1->count(), 2);
+    EXPECT_EQ(manager->ListBox1->item(0)->text(), "<b>mine</b>");
+    EXPECT_EQ(editor->frmopenlists->Edit1->text(), path("mine.qzu"));
+    EXPECT_TRUE(editor->frmopenlists->Edit2->text().isEmpty());
+    manager->show();  // the built-in second list, no error box
+    EXPECT_GT(manager->ListBox2->count(), 0);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().toStdString();
+    ASSERT_TRUE(closeEditor());
+    EXPECT_NE(written().find("Tab=2\r\nQlist1=" + path("mine.qzu").toStdString() + "\r\nQlist2=\r\n"),
+              std::string::npos);
+}
+
+TEST_F(StartupTest, AnUnwritableSettingsFileIsReportedAndTheProgramStillEnds)
+{
+    start();
+    const QString unwritable = path("no-such-folder/vornpro.ini");
+    qputenv("VORN_SETTINGS", QFile::encodeName(unwritable));
+    EXPECT_TRUE(closeEditor());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "Unable to write to " + unwritable);
+}
+
+TEST_F(StartupTest, OddSettingsFileIsReadAsFarAsItGoesAndKeepsEveryOtherLine)
+{
+    using namespace std::string_literals;
+    const std::string huge(1 << 20, 'x');
+    const std::string head = "\xEF\xBB\xBF; \x01\xFF\x80 comment\r\n"s;
+    const std::string other = "[Other]\r\nodd=\x80\0\xFE\r\nline="s + huge + "\r\n";
+    const std::string dupSection = "[vorn options]\r\nWord Wrap=0\r\nno equals sign"s;  // no final line end
+    ini = head + "[Vorn options]\r\nWord Wrap=1\r\nword wrap=0\r\nAutomatic Preview=1\n" + other + dupSection;
+    writeBytes(settingsPath(), ini);
+    start();
+    EXPECT_TRUE(form->CheckBox2->isChecked());  // the first section, the first key
+    EXPECT_TRUE(form->Check1->isChecked());
+    ASSERT_TRUE(closeEditor());
+    const std::string out = written();
+    EXPECT_EQ(out.rfind(head + "[Vorn options]\r\nWord Wrap=1\r\nword wrap=0\r\nAutomatic Preview=", 0), 0u);
+    EXPECT_NE(out.find(other), std::string::npos);
+    EXPECT_NE(out.find(dupSection), std::string::npos);
+    EXPECT_NE(out.find("Show Preview Start=0"), std::string::npos);
+    EXPECT_NE(out.find("Top Manager="), std::string::npos);
+}
+
+TEST_F(StartupTest, MarkerFilesEnableTheToolsCommands)
+{
+    struct Case {
+        const char* what;
+        const char* graphic;  // nullptr: no marker file
+        const char* thumb;
+        bool graphicOn, thumbOn;
+        const char* graphicDir;
+        const char* thumbDir;
+    } cases[] = {
+        {"missing", nullptr, nullptr, false, false, "", ""},
+        {"empty", "", "", true, true, "", ""},
+        {"folders", "/opt/vovo/\r\n", "/opt/pixo/\r\nmore\r\n", true, true, "/opt/vovo/", "/opt/pixo/"},
+        {"one", nullptr, "/opt/pixo/", false, true, "", "/opt/pixo/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor.reset();
+        QFile::remove(path("shared/vorngraphic.tcb"));
+        QFile::remove(path("shared/vornthumb1_0.tcb"));
+        if (c.graphic)
+            writeBytes(path("shared/vorngraphic.tcb"), c.graphic);
+        if (c.thumb)
+            writeBytes(path("shared/vornthumb1_0.tcb"), c.thumb);
+        editor = std::make_unique<EditorWindows>();
+        form = editor->Form1;
+        editor->Form3->Timer1->start(0);
+        start();
+        EXPECT_EQ(form->mengraphic->isEnabled(), c.graphicOn);
+        EXPECT_EQ(form->Action9->isEnabled(), c.thumbOn);
+        EXPECT_EQ(form->graphicdir->text(), c.graphicDir);
+        EXPECT_EQ(form->pixopath1->text(), c.thumbDir);
+        EXPECT_EQ(form->marker(), QString());
+    }
+}
+
+TEST_F(StartupTest, AnUnreadableMarkerStopsStartUpButTheWindowComesUp)
+{
+    // A folder where the graphic browser's marker file should be.
+    QDir().mkpath(path("shared/vorngraphic.tcb"));
+    writeBytes(path("shared/vornthumb1_0.tcb"), "/opt/pixo/\r\n");
+    const QStringList shown = start();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].startsWith("Cannot open file " + path("shared/vorngraphic.tcb")))
+        << dialogs.messages[0].toStdString();
+    EXPECT_FALSE(form->mengraphic->isEnabled());
+    EXPECT_FALSE(form->Action9->isEnabled());  // the steps after it are skipped
+    EXPECT_TRUE(editor->Form4->WebBrowser1->url().isEmpty());  // no start page
+    EXPECT_EQ(shown.last(), "Form1");
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(StartupTest, FileOnTheCommandLineIsOpenedAfterStartUp)
+{
+    writeBytes(path("site/page.php"), "<?php echo 1; ?>\r\n");
+    start(path("site/page.php"));
+    EXPECT_EQ(form->CurrentFileName(), path("site/page.php"));
+    EXPECT_EQ(paneText(), "<?php echo 1; ?>\r\n");
+    EXPECT_EQ(form->synlist->currentText(), "PHP");
+    EXPECT_EQ(form->marker(), QString());
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(StartupTest, MissingFileOnTheCommandLineIsReportedAndTheEditorStaysUntitled)
+{
+    start(path("site/none.htm"));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "Cannot open file " + path("site/none.htm"));
+    EXPECT_EQ(form->CurrentFileName(), kUntitled);
+    EXPECT_TRUE(form->isVisible());
+}
+
+} // namespace
+} // namespace vorn::test
