@@ -1,4 +1,4 @@
-// The editor's tests share one application object, created as the program
+// The window tests share one application object, created as the program
 // creates it (the preview's URL scheme first).
 #include "editor/form1.h"
 #include "editor/preview.h"
