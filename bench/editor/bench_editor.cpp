@@ -8,6 +8,7 @@
 #include "editor/form1.h"
 #include "editor/pane.h"
 #include "editor/preview.h"
+#include "editor/smallwindows.h"
 #include "editor/windows.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
@@ -124,12 +125,20 @@ Figures measure(vorn::TForm1* form, const QString& file, const char* syntax, int
     return f;
 }
 
+// Start-up without its 6 s splash, and with settings that show no other
+// window (the first run would wait for the projects window).
+void startUp(vorn::EditorWindows& editor)
+{
+    editor.Form3->Timer1->start(0);
+    editor.Form1->FormShow();
+}
+
 // In a child process: peak resident memory above an empty editor, for a file
 // opened and edited.
 int memoryChild(const QString& file, const char* syntax)
 {
     vorn::EditorWindows editor;
-    editor.Form1->FormShow();
+    startUp(editor);
     QTest::qWait(1500);  // the start page in the preview
     const long empty = procStatus("VmRSS:");
     {
@@ -154,6 +163,12 @@ int main(int argc, char** argv)
     QDir().mkpath(tmp);
     qputenv("VORN_SHARED", tmp.toLocal8Bit());
     qputenv("VORN_TEMP", tmp.toLocal8Bit());
+    const QString settings = tmp + QStringLiteral("/vornpro.ini");
+    {
+        std::ofstream ini(settings.toStdString(), std::ios::binary);
+        ini << "[Vorn options]\r\nShow Project Start=0\r\nShow Manager Start=0\r\nShow Preview Start=0\r\n";
+    }
+    qputenv("VORN_SETTINGS", settings.toLocal8Bit());
     vorn::registerPreviewScheme();
     vorn::Application app(argc, argv, vorn::kApplicationTitle);
 
@@ -178,7 +193,7 @@ int main(int argc, char** argv)
                 "bytes", "peak/size");
     std::fflush(stdout);
     vorn::EditorWindows editor;
-    editor.Form1->FormShow();
+    startUp(editor);
     for (const Lang& lang : languages()) {
         const QString folder = QString::fromStdString(lang.folder);
         if (!langs.isEmpty() && !langs.contains(folder))
