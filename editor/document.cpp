@@ -1,6 +1,6 @@
 #include "editor/document.h"
 
-#include "editor/localpath.h"
+#include "platform/file_widgets.h"
 #include "editor/pane.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -63,14 +63,14 @@ std::string TDocument::previewBytes() const
 
 void TDocument::write(const QString& path) const
 {
-    writeFile(localPath(path), bytes());
+    writeFile(toPath(path), bytes());
 }
 
 void TDocument::load(const QString& path)
 {
     // The file's bytes are let go before the caller's pass: a long document
     // should not be held three times over.
-    const std::string bytes = readFile(localPath(path));
+    const std::string bytes = readFile(toPath(path));
     const TextEncoding encoding = detectEncoding(bytes);
     if (encoding == TextEncoding::Utf8)
         pane_->setBytes(bytes);

@@ -1,7 +1,7 @@
 // The main window's side of the live preview: the delay after the last pass,
 // the "Update preview" button, and the pages they write.
 #include "editor/form1.h"
-#include "editor/localpath.h"
+#include "platform/file_widgets.h"
 #include "editor/preview.h"
 #include "editor/windows.h"
 #include "platform/files.h"
@@ -31,22 +31,22 @@ void TForm1::CheckBox1Click()
 
 QString TForm1::startPagePath()
 {
-    return fromLocalPath(programFolder()) + QStringLiteral("data/vorn.kpv");
+    return fromPath(programFolder()) + QStringLiteral("data/vorn.kpv");
 }
 
 // Both targets follow the name status panel 0 shows.
 QString TForm1::automaticPreviewTarget() const
 {
     if (StatusPanel0->text() == kUntitled)
-        return fromLocalPath(joinPath(tempFolder(), "temp.kpv"));
-    return fromLocalPath(folderOf(localPath(StatusPanel0->text()))) + QStringLiteral("temp.kpv");
+        return fromPath(joinPath(tempFolder(), "temp.kpv"));
+    return fromPath(folderOf(toPath(StatusPanel0->text()))) + QStringLiteral("temp.kpv");
 }
 
 QString TForm1::updatePreviewTarget() const
 {
     if (StatusPanel0->text() == kUntitled)
-        return fromLocalPath(joinPath(sharedFolder(), "temp.kpv"));
-    return fromLocalPath(folderOf(localPath(StatusPanel0->text()))) + QStringLiteral("temp.kpv");
+        return fromPath(joinPath(sharedFolder(), "temp.kpv"));
+    return fromPath(folderOf(toPath(StatusPanel0->text()))) + QStringLiteral("temp.kpv");
 }
 
 void TForm1::Timer1Timer()
@@ -65,7 +65,7 @@ void TForm1::dxButton2Click()
 
 void TForm1::WritePreviewPage(const QString& target)
 {
-    writeFile(localPath(target), document_->previewBytes());
+    writeFile(toPath(target), document_->previewBytes());
     windows().Form4->navigatePage(target);
 }
 

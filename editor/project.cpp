@@ -1,7 +1,7 @@
 // The open project as the main window holds it, and where the manager's file
 // list points.
 #include "editor/form1.h"
-#include "editor/localpath.h"
+#include "platform/file_widgets.h"
 #include "editor/windows.h"
 #include "manager/manager.h"
 #include "platform/files.h"
@@ -26,11 +26,11 @@ void TForm1::PointFileList()
 {
     QString folder;
     if (!projectFolder().isEmpty())
-        folder = QString::fromStdString(withTrailingSep(localPath(projectFolder())));
+        folder = QString::fromStdString(withTrailingSep(toPath(projectFolder())));
     else if (!document_->untitled())
-        folder = fromLocalPath(folderOf(localPath(CurrentFileName())));
+        folder = fromPath(folderOf(toPath(CurrentFileName())));
     else
-        folder = fromLocalPath(programFolder());
+        folder = fromPath(programFolder());
     fileListFolder_ = folder;
     windows().frmmanager->pointFileList(folder);
 }
