@@ -1,6 +1,7 @@
 #include "marker/dirnote_form.h"
 
 #include "marker/marker.h"
+#include "platform/paths.h"
 #include "platform/application.h"
 
 #include <QApplication>

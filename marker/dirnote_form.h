@@ -1,5 +1,5 @@
 #pragma once
-#include "marker/marker.h"
+#include "platform/paths.h"
 
 #include <QWidget>
 

@@ -35,28 +35,4 @@ void writeMarker(const std::string& path, std::string_view folder)
     writeFile(path, line);
 }
 
-std::string programFolderFromLink(std::string_view selfLink)
-{
-    const std::string link(selfLink);
-    auto fail = [&](const std::string& why) {
-        throw Error("Cannot find the folder of this program: " + link + " " + why);
-    };
-    // readlink does not say when it cut the path short: retry with room to spare.
-    std::vector<char> buf(256);
-    for (;;) {
-        const ssize_t n = ::readlink(link.c_str(), buf.data(), buf.size());
-        if (n < 0)
-            fail(std::string("cannot be read (") + std::strerror(errno) + ")");
-        if (static_cast<std::size_t>(n) < buf.size()) {
-            const std::string_view path(buf.data(), static_cast<std::size_t>(n));
-            if (path.empty() || path.front() != '/')
-                fail("names no absolute path");
-            return folderOf(path);
-        }
-        if (buf.size() >= (std::size_t{1} << 20))
-            fail("names a path too long to use");
-        buf.resize(buf.size() * 2);
-    }
-}
-
 } // namespace vorn

@@ -21,14 +21,4 @@ std::optional<std::string> readMarker(const std::string& path);
 // Writes folder and CR LF as the whole file. Fails with "Cannot create file %s".
 void writeMarker(const std::string& path, std::string_view folder);
 
-// The link that names the running program's own file.
-inline constexpr std::string_view kSelfLink = "/proc/self/exe";
-
-// The folder of the program that selfLink names, with its trailing separator,
-// as the raw bytes of its path: no text conversion, so every byte a file name
-// may hold stays as it is. Fails with "Cannot find the folder of this program"
-// and the reason when the link cannot be read or names no absolute path; a
-// marker must never name a relative folder.
-std::string programFolderFromLink(std::string_view selfLink = kSelfLink);
-
 } // namespace vorn

@@ -1,10 +1,15 @@
 #include "platform/paths.h"
 
+#include "platform/errors.h"
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 #include <climits>
+#include <vector>
 
 namespace vorn {
 
@@ -154,13 +159,37 @@ std::vector<std::string> driveRoots()
     return roots;
 }
 
+std::string programFolderFromLink(std::string_view selfLink)
+{
+    const std::string link(selfLink);
+    auto fail = [&](const std::string& why) {
+        throw Error("Cannot find the folder of this program: " + link + " " + why);
+    };
+    // readlink does not say when it cut the path short: retry with room to spare.
+    std::vector<char> buf(256);
+    for (;;) {
+        const ssize_t n = ::readlink(link.c_str(), buf.data(), buf.size());
+        if (n < 0)
+            fail(std::string("cannot be read (") + std::strerror(errno) + ")");
+        if (static_cast<std::size_t>(n) < buf.size()) {
+            const std::string_view path(buf.data(), static_cast<std::size_t>(n));
+            if (path.empty() || path.front() != '/')
+                fail("names no absolute path");
+            return folderOf(path);
+        }
+        if (buf.size() >= (std::size_t{1} << 20))
+            fail("names a path too long to use");
+        buf.resize(buf.size() * 2);
+    }
+}
+
 std::string programFolder()
 {
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
+    try {
+        return programFolderFromLink();
+    } catch (const Error&) {
         return withTrailingSep(".");
-    return folderOf(std::string_view(buf, static_cast<std::size_t>(n)));
+    }
 }
 
 std::string programFileName(std::string_view base)

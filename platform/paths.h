@@ -22,7 +22,16 @@ std::string tempFolder();
 std::string rootFolder();
 // Mounted volumes for drive pickers, the root first.
 std::vector<std::string> driveRoots();
-// The folder of the running executable.
+// The link that names the running program's own file.
+inline constexpr std::string_view kSelfLink = "/proc/self/exe";
+
+// The folder of the program that selfLink names, with its trailing separator,
+// as the raw bytes of its path: no text conversion, so every byte a file name
+// may hold stays as it is. Fails with "Cannot find the folder of this program"
+// and the reason when the link cannot be read or names no absolute path; a
+// marker must never name a relative folder.
+std::string programFolderFromLink(std::string_view selfLink = kSelfLink);
+// The same for the running program, or "./" when its path cannot be read.
 std::string programFolder();
 // A program's file name on this platform: "pixo" here, "pixo.exe" on Windows.
 std::string programFileName(std::string_view base);

@@ -1,6 +1,7 @@
 #include "marker/marker.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 #include <gtest/gtest.h>
 
