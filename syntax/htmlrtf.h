@@ -71,6 +71,10 @@ public:
         return result;
     }
 
+    // The entity a text token found just after its end.
+    std::int32_t Extra() const { return FPendingEntity; }
+    void SetExtra(std::int32_t entity) { FPendingEntity = entity; }
+
     static const char* const kEntities[];
     static constexpr int kEntityCount = 151;
     static constexpr int kKeywordSlots = 244;

@@ -1,6 +1,7 @@
 #include "syntax/rtfsyntax.h"
 
 #include <charconv>
+#include <cstdint>
 
 namespace vorn {
 
@@ -135,6 +136,8 @@ void TRTFSyntax::SetFontTable(const std::vector<TFont>& fonts)
 void TRTFSyntax::SetColorTable(const std::vector<TColor>& colors)
 {
     FColorTable = "{\\colortbl\\red0\\green0\\blue0;";
+    FColors.assign(1, TColor{});
+    FColors.insert(FColors.end(), colors.begin(), colors.end());
     for (const TColor& c : colors)
         FColorTable += ColorToRtf(c);
     FColorTable += "}\r\n";
@@ -195,6 +198,32 @@ void TRTFSyntax::WriteRtf(TStream& stream)
     WriteTokens(out);
     out.Put("\\par }");
     out.Flush();
+}
+
+namespace {
+
+// A scan that nothing stops.
+class NoObserver final : public TScanObserver {
+public:
+    std::ptrdiff_t At(const TScanPoint&) override { return PTRDIFF_MAX; }
+};
+
+} // namespace
+
+void TRTFSyntax::WriteStyles(const char* source, TStyleSink& sink)
+{
+    TStyleWriter out(sink, 0);
+    NoObserver none;
+    ScanStyles(source, StartPoint(), out, none, PTRDIFF_MAX);
+    out.Flush();
+}
+
+TScanPoint TRTFSyntax::StartPoint() { return {}; }
+
+std::ptrdiff_t TRTFSyntax::ScanStyles(const char*, const TScanPoint& from, TStyleWriter&, TScanObserver&,
+                                      std::ptrdiff_t)
+{
+    return from.position;  // no tokens at all
 }
 
 std::string TRTFSyntax::RtfText()

@@ -3,7 +3,9 @@
 // the tokens (header, font table, colour table, preamble) and the loop that
 // writes one "\cf" fragment per token; converters supply the scanner.
 #include "syntax/rtfstream.h"
+#include "syntax/stylesink.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -95,6 +97,30 @@ public:
 
     void WriteRtf(TStream& stream);
     std::string RtfText();
+
+    // The style path: the style byte of every token (what the style reader
+    // gives for the token's fragment) from the start of source up to its
+    // first NUL. Scans source like LoadText.
+    void WriteStyles(const char* source, TStyleSink& sink);
+    // The point before the first token.
+    virtual TScanPoint StartPoint();
+    // Resumes a scan of source at from, a point that a scan of the same bytes
+    // up to from reached, writing styles from from.position on. At the first
+    // boundary at or after check, and then where it asks, the observer is
+    // told the point. Returns where the scan stopped: where the observer
+    // stopped it, or the first NUL.
+    virtual std::ptrdiff_t ScanStyles(const char* source, const TScanPoint& from, TStyleWriter& out,
+                                      TScanObserver& observer, std::ptrdiff_t check);
+    // The colour table as the document states it, black at index 0 first.
+    const std::vector<TColor>& Colors() const { return FColors; }
+    // The style byte the reader gives for a colour index (clamped) with
+    // bold and italic.
+    static std::uint8_t StyleByte(int color, bool bold = false, bool italic = false)
+    {
+        constexpr int kMaxColor = 31;  // kMaxStyleColor of the style reader
+        auto style = static_cast<std::uint8_t>(std::clamp(color, 0, kMaxColor));
+        return static_cast<std::uint8_t>(style | (bold ? 0x40 : 0) | (italic ? 0x80 : 0));
+    }
 
     void SetFontTable(const std::vector<TFont>& fonts);
     void SetColorTable(const std::vector<TColor>& colors);
@@ -215,6 +241,7 @@ protected:
     std::string FFontTableEnd;
     std::string FPreamble;
     std::string FColorTable;
+    std::vector<TColor> FColors;
     std::string FFontTable;
     std::int32_t FCodePage = 1252;
 };

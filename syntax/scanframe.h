@@ -68,6 +68,47 @@ public:
     {
         return PutEscaped(PutColorWord(p, FragmentColorOf(color, raw)), raw);
     }
+    // The style byte of that fragment.
+    static std::uint8_t StyleOf(int color, std::string_view raw) { return StyleByte(FragmentColorOf(color, raw)); }
+
+    TScanPoint StartPoint() override
+    {
+        // A fresh converter of the same class: its constructor's state.
+        Conv fresh;
+        return fresh.Point();
+    }
+    std::ptrdiff_t ScanStyles(const char* source, const TScanPoint& from, TStyleWriter& out,
+                              TScanObserver& observer, std::ptrdiff_t check) override
+    {
+        Conv& self = Self();
+        FSource = source;
+        FPosition = from.position;
+        FScanState = from.state;
+        FTokenKind = from.kind;
+        self.Conv::SetExtra(from.extra);
+        for (;;) {
+            if (FPosition >= check) {
+                check = observer.At(Point());
+                if (check < 0)
+                    break;
+            }
+            self.Conv::Advance();
+            if (FTokenKind == Conv::kEnd)
+                break;
+            const std::string_view text = self.Conv::TokenText();
+            out.Run(self.Conv::StyleOf(self.Conv::TokenColor(), text), text.size());
+        }
+        out.Flush();
+        return FPosition;
+    }
+    // The state before the next token.
+    TScanPoint Point() const
+    {
+        return {FPosition, Self().Conv::Extra(), FScanState, FTokenKind};
+    }
+    // A converter's own field that the next token reads (none here).
+    std::int32_t Extra() const { return 0; }
+    void SetExtra(std::int32_t) {}
 
 protected:
     TScanFrame() : FTokenKind(Conv::kEnd)
@@ -138,6 +179,7 @@ protected:
     }
 
     Conv& Self() { return static_cast<Conv&>(*this); }
+    const Conv& Self() const { return static_cast<const Conv&>(*this); }
 
     std::uint8_t FScanState = 0;
     const char* FSource = "";
@@ -176,6 +218,10 @@ public:
             return PutBytes(p, "\\b0 ");
         }
         return this->PutEscaped(this->PutColorWord(p, color), raw);
+    }
+    static std::uint8_t StyleOf(int color, std::string_view)
+    {
+        return TRTFSyntax::StyleByte(color, color == Conv::clKeyword, color == Conv::clComment);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "syntax/converters.h"
 #include "syntax/rtfstyles.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,31 @@ inline std::string rtfByOperations(TRTFSyntax& c)
         c.Advance();
     }
     return rtf + "\\par }";
+}
+
+// Keeps the styles a scan hands over, one byte per text byte.
+class StyleBuffer final : public TStyleSink {
+public:
+    explicit StyleBuffer(std::size_t size = 0, char fill = '\0') : styles(size, fill) {}
+    void Styles(std::size_t at, const char* bytes, std::size_t count) override
+    {
+        if (at > styles.size() || count > styles.size() - at)
+            overrun = true;
+        else
+            styles.replace(at, count, bytes, count);
+    }
+    std::string styles;
+    bool overrun = false;  // a write past the text
+};
+
+// The styles of one whole scan on the style path, of the text's bytes up to
+// its first NUL.
+inline std::string stylePathStyles(std::string_view syntaxName, const std::string& text)
+{
+    auto c = createConverter(syntaxName);
+    StyleBuffer out(std::string(text.c_str()).size(), '\xFF');
+    c->WriteStyles(text.c_str(), out);
+    return out.overrun ? std::string("overrun") : out.styles;
 }
 
 inline std::string convert(std::string_view syntaxName, const std::string& text)
@@ -93,6 +119,15 @@ inline std::string checkRoundTrip(std::string_view syntaxName, const std::string
         return "the style reader does not give back the source text";
     if (styles.styles.size() != source.size())
         return "not one style per source byte";
+    // The style path gives the reader's styles and colours without the RTF.
+    if (stylePathStyles(syntaxName, text) != styles.styles)
+        return "the style path differs from the styles of the RTF";
+    const std::vector<TColor>& colors = fast->Colors();
+    if (colors.size() != styles.colors.size() ||
+        !std::equal(colors.begin(), colors.end(), styles.colors.begin(), [](const TColor& a, const TColor& b) {
+            return a.red == b.red && a.green == b.green && a.blue == b.blue;
+        }))
+        return "the converter's colours differ from the document's colour table";
     return {};
 }
 

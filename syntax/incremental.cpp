@@ -1,0 +1,187 @@
+#include "syntax/incremental.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace vorn {
+
+namespace {
+
+bool isDirty(std::ptrdiff_t begin, std::ptrdiff_t end) { return begin <= end; }
+
+// Checkpoints and convergence during one scan.
+class Checkpointer final : public TScanObserver {
+public:
+    Checkpointer(std::vector<TScanPoint>& fresh, const std::vector<TScanPoint>& old, std::size_t oldFrom,
+                 std::ptrdiff_t meetFrom, std::ptrdiff_t spacing)
+        : fresh_(fresh), old_(old), next_(oldFrom), meetFrom_(meetFrom), spacing_(spacing)
+    {
+    }
+
+    std::ptrdiff_t At(const TScanPoint& point) override
+    {
+        if (point.position >= meetFrom_) {
+            while (next_ < old_.size() && old_[next_].position < point.position)
+                ++next_;
+            if (next_ < old_.size() && old_[next_] == point) {
+                met_ = true;
+                return -1;
+            }
+            if (next_ < old_.size() && old_[next_].position == point.position)
+                ++next_;
+        }
+        if (point.position >= saveAt_) {
+            fresh_.push_back(point);
+            saveAt_ = point.position + spacing_;
+        }
+        return NextCheck();
+    }
+    std::ptrdiff_t NextCheck() const
+    {
+        std::ptrdiff_t next = saveAt_;
+        if (next_ < old_.size())
+            next = std::min(next, std::max(old_[next_].position, meetFrom_));
+        return next;
+    }
+    void SaveFrom(std::ptrdiff_t at) { saveAt_ = at; }
+    bool Met() const { return met_; }
+    std::size_t MetIndex() const { return next_; }
+
+private:
+    std::vector<TScanPoint>& fresh_;
+    const std::vector<TScanPoint>& old_;
+    std::size_t next_;
+    std::ptrdiff_t meetFrom_;
+    std::ptrdiff_t spacing_;
+    std::ptrdiff_t saveAt_ = 0;
+    bool met_ = false;
+};
+
+} // namespace
+
+void TIncrementalStyler::Reset()
+{
+    whole_ = true;
+    checkpoints_.clear();
+    dirtyBegin_ = 1;
+    dirtyEnd_ = 0;
+    scanEnd_ = 0;
+}
+
+void TIncrementalStyler::Inserted(std::size_t pos, std::size_t count)
+{
+    if (whole_ || count == 0)
+        return;
+    const auto p = static_cast<std::ptrdiff_t>(pos);
+    const auto n = static_cast<std::ptrdiff_t>(count);
+    if (isDirty(dirtyBegin_, dirtyEnd_)) {
+        if (dirtyEnd_ >= p)
+            dirtyEnd_ += n;
+        if (dirtyBegin_ > p)
+            dirtyBegin_ += n;
+        dirtyBegin_ = std::min(dirtyBegin_, p);
+        dirtyEnd_ = std::max(dirtyEnd_, p + n);
+    } else {
+        dirtyBegin_ = p;
+        dirtyEnd_ = p + n;
+    }
+    if (scanEnd_ >= p)
+        scanEnd_ += n;
+    for (TScanPoint& c : checkpoints_)
+        if (c.position > p)
+            c.position += n;
+}
+
+void TIncrementalStyler::Removed(std::size_t pos, std::size_t count)
+{
+    if (whole_ || count == 0)
+        return;
+    const auto p = static_cast<std::ptrdiff_t>(pos);
+    const auto n = static_cast<std::ptrdiff_t>(count);
+    // A position in the removed range moves to its start.
+    const auto moved = [p, n](std::ptrdiff_t x) { return x >= p + n ? x - n : std::min(x, p); };
+    if (isDirty(dirtyBegin_, dirtyEnd_)) {
+        dirtyBegin_ = std::min(moved(dirtyBegin_), p);
+        dirtyEnd_ = std::max(moved(dirtyEnd_), p);
+    } else {
+        dirtyBegin_ = dirtyEnd_ = p;
+    }
+    scanEnd_ = moved(scanEnd_);
+    // Points inside the removed bytes are gone; the rest keep their order.
+    std::erase_if(checkpoints_, [p, n](const TScanPoint& c) { return c.position > p && c.position < p + n; });
+    for (TScanPoint& c : checkpoints_)
+        if (c.position >= p + n)
+            c.position -= n;
+}
+
+TIncrementalStyler::Range TIncrementalStyler::Update(TRTFSyntax& converter, const char* text, std::size_t size,
+                                                     TStyleSink& sink)
+{
+    const auto length = static_cast<std::ptrdiff_t>(size);
+    if (!whole_ && !isDirty(dirtyBegin_, dirtyEnd_))
+        return {};
+
+    // Resume at the last checkpoint that no edit can have touched, and meet
+    // old checkpoints only past the edits' reach.
+    TScanPoint from = converter.StartPoint();
+    std::size_t keep = 0;  // checkpoints before from, from included
+    std::size_t oldFrom = 0;
+    std::ptrdiff_t meetFrom = PTRDIFF_MAX;
+    if (!whole_) {
+        const std::ptrdiff_t safe = dirtyBegin_ - kMargin;
+        while (keep < checkpoints_.size() && checkpoints_[keep].position <= safe)
+            ++keep;
+        if (keep > 0)
+            from = checkpoints_[keep - 1];
+        meetFrom = dirtyEnd_ + kMargin;
+        oldFrom = keep;
+        while (oldFrom < checkpoints_.size() && checkpoints_[oldFrom].position < meetFrom)
+            ++oldFrom;
+    }
+
+    std::vector<TScanPoint> fresh;
+    Checkpointer checkpointer(fresh, checkpoints_, oldFrom, meetFrom, static_cast<std::ptrdiff_t>(spacing_));
+    // The resumed point is kept already; the next one goes a spacing on.
+    checkpointer.SaveFrom(keep > 0 ? from.position + static_cast<std::ptrdiff_t>(spacing_) : 0);
+    std::ptrdiff_t stop;
+    {
+        TStyleWriter out(sink, static_cast<std::size_t>(from.position));
+        stop = converter.ScanStyles(text, from, out, checkpointer, checkpointer.NextCheck());
+    }
+    Range range{static_cast<std::size_t>(from.position), static_cast<std::size_t>(stop)};
+
+    std::vector<TScanPoint> points(checkpoints_.begin(), checkpoints_.begin() + static_cast<std::ptrdiff_t>(keep));
+    points.insert(points.end(), fresh.begin(), fresh.end());
+    if (checkpointer.Met()) {
+        points.insert(points.end(), checkpoints_.begin() + static_cast<std::ptrdiff_t>(checkpointer.MetIndex()),
+                      checkpoints_.end());
+    } else {
+        // The scan met the first NUL: what follows it is unscanned text in
+        // style 0. Past the old scan's end only edited bytes may differ.
+        std::ptrdiff_t zeroBegin = stop, zeroEnd = length;
+        if (!whole_ && stop >= scanEnd_) {
+            zeroBegin = std::max(stop, dirtyBegin_);
+            zeroEnd = dirtyEnd_;
+        } else if (!whole_) {
+            zeroEnd = std::max(scanEnd_, dirtyEnd_);
+        }
+        zeroEnd = std::min(zeroEnd, length);
+        if (zeroEnd > zeroBegin) {
+            static const char zeros[4096] = {};
+            for (std::ptrdiff_t at = zeroBegin; at < zeroEnd;) {
+                const std::ptrdiff_t n = std::min<std::ptrdiff_t>(zeroEnd - at, sizeof zeros);
+                sink.Styles(static_cast<std::size_t>(at), zeros, static_cast<std::size_t>(n));
+                at += n;
+            }
+            range.end = static_cast<std::size_t>(zeroEnd);
+        }
+        scanEnd_ = stop;
+    }
+    checkpoints_ = std::move(points);
+    whole_ = false;
+    dirtyBegin_ = 1;
+    dirtyEnd_ = 0;
+    return range;
+}
+
+} // namespace vorn

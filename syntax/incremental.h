@@ -1,0 +1,52 @@
+#pragma once
+// Keeps a text's styles up to date across edits without scanning it all:
+// scans resume at checkpoints saved by earlier scans, and stop where the
+// scan's state meets the state saved at a checkpoint past the edits, since
+// from there on the old styles hold. The styles are those of a whole scan.
+#include "syntax/rtfsyntax.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace vorn {
+
+class TIncrementalStyler {
+public:
+    // Checkpoints are saved about every spacing bytes.
+    explicit TIncrementalStyler(std::size_t spacing = 16 * 1024) : spacing_(spacing) {}
+
+    // The text changed: count bytes were inserted at pos, or removed from pos.
+    void Inserted(std::size_t pos, std::size_t count);
+    void Removed(std::size_t pos, std::size_t count);
+    // Nothing of the earlier styles may be kept (another converter, a text
+    // that changed without being reported).
+    void Reset();
+
+    struct Range {
+        std::size_t begin = 0, end = 0;  // the bytes whose styles went to the sink
+    };
+    // Brings the styles in sink up to date for text (size bytes followed by a
+    // NUL; scanned up to its first NUL, the rest styled 0) and converter,
+    // which must be the one of every earlier update since Reset.
+    Range Update(TRTFSyntax& converter, const char* text, std::size_t size, TStyleSink& sink);
+
+    // For tests: how many checkpoints are kept.
+    std::size_t CheckpointCount() const { return checkpoints_.size(); }
+
+    // Bytes on either side of an edit within which a scan may have looked:
+    // the converters look a few bytes past a token's end and before its start.
+    static constexpr std::ptrdiff_t kMargin = 64;
+
+private:
+    std::size_t spacing_;
+    bool whole_ = true;  // no earlier styles to keep
+    // Points of the last scans, ascending, with positions in today's text.
+    std::vector<TScanPoint> checkpoints_;
+    // The edited range since the last update, in today's text; empty when
+    // dirtyBegin_ > dirtyEnd_.
+    std::ptrdiff_t dirtyBegin_ = 1, dirtyEnd_ = 0;
+    // Where the last scan met the NUL that ended it; the styles after it are 0.
+    std::ptrdiff_t scanEnd_ = 0;
+};
+
+} // namespace vorn

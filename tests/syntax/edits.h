@@ -1,0 +1,83 @@
+#pragma once
+// A text under edits, its styles kept by the incremental styler the way the
+// editing pane keeps them, checked against a whole scan of the text. Shared
+// by the differential test and the edit-script fuzz target.
+#include "syntax/incremental.h"
+#include "tests/syntax/support.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn::syntaxtest {
+
+class EditedText {
+public:
+    EditedText(std::string_view syntaxName, std::size_t spacing)
+        : syntax_(syntaxName), converter_(createConverter(syntaxName)), styler_(spacing)
+    {
+    }
+
+    // Inserted bytes carry a style no scan gives until a scan styles them.
+    void Insert(std::size_t pos, std::string_view bytes)
+    {
+        pos = std::min(pos, text_.size());
+        text_.insert(pos, bytes);
+        store_.styles.insert(pos, bytes.size(), kUnstyled);
+        styler_.Inserted(pos, bytes.size());
+    }
+    void Remove(std::size_t pos, std::size_t count)
+    {
+        pos = std::min(pos, text_.size());
+        count = std::min(count, text_.size() - pos);
+        text_.erase(pos, count);
+        store_.styles.erase(pos, count);
+        styler_.Removed(pos, count);
+    }
+    // Brings the styles up to date; empty when they are those of a whole
+    // scan, else where they differ.
+    std::string Check()
+    {
+        lastRange_ = styler_.Update(*converter_, text_.c_str(), text_.size(), store_);
+        if (store_.overrun)
+            return "a style was written past the text";
+        std::string whole = stylePathStyles(syntax_, text_);
+        whole.resize(text_.size(), '\0');  // unscanned bytes after a NUL
+        if (whole == store_.styles)
+            return {};
+        std::size_t i = 0;
+        while (whole[i] == store_.styles[i])
+            ++i;
+        return "styles differ at byte " + std::to_string(i) + " of " + std::to_string(text_.size()) +
+               ": incremental " + std::to_string(static_cast<std::uint8_t>(store_.styles[i])) + ", whole " +
+               std::to_string(static_cast<std::uint8_t>(whole[i]));
+    }
+    const std::string& Text() const { return text_; }
+    TIncrementalStyler::Range LastRange() const { return lastRange_; }
+
+    static constexpr char kUnstyled = '\xFE';
+
+private:
+    std::string syntax_;
+    std::unique_ptr<TRTFSyntax> converter_;
+    std::string text_;
+    StyleBuffer store_;
+    TIncrementalStyler styler_;
+    TIncrementalStyler::Range lastRange_;
+};
+
+// Pieces that open or close what changes a scanner's state for a long way:
+// comments, strings, script and server blocks, tags, line ends.
+inline const std::vector<std::string_view>& statePieces()
+{
+    static const std::vector<std::string_view> pieces = {
+        "/*", "*/", "<!--", "-->", "\"", "'", "\"\"\"", "<?php ", "?>", "<%", "%>", "<script>",
+        "</script>", "<", ">", "=", "&amp;", "&", "{", "}", "(*", "*)", "asm ", "end;", "property ",
+        "--", "#", "//", "\r\n", "\n", "\r", " ", "<![CDATA[", "]]>", "<!DOCTYPE ", "\\", "x",
+        std::string_view("\0", 1),
+    };
+    return pieces;
+}
+
+} // namespace vorn::syntaxtest
