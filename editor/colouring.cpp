@@ -5,7 +5,6 @@
 #include "editor/form1.h"
 #include "editor/pane.h"
 #include "syntax/converters.h"
-#include "syntax/rtfstyles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,31 +12,22 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
-#include <memory>
 
 namespace vorn {
 
 namespace {
 
-// The memory stream of a pass, writing into a buffer whose room outlives it.
-class PassStream final : public TStream {
+// The pane as the sink of a pass.
+class PaneSink final : public TStyleSink {
 public:
-    PassStream(std::string& buffer, std::size_t textSize) : buffer_(buffer)
+    explicit PaneSink(TEditPane& pane) : pane_(pane) {}
+    void Styles(std::size_t at, const char* styles, std::size_t count) override
     {
-        buffer_.clear();
-        // Converters write two to three times the text. Room that is never
-        // written costs no memory, so ask for plenty rather than grow by
-        // copying; a much larger room left by a longer document is given back.
-        const std::size_t want = textSize * 4 + 4096;
-        if (buffer_.capacity() > 2 * want + (std::size_t{1} << 20))
-            std::string().swap(buffer_);
-        buffer_.reserve(want);
+        pane_.setStyles(at, styles, count);
     }
-    using TStream::Write;
-    void Write(const char* data, std::size_t count) override { buffer_.append(data, count); }
 
 private:
-    std::string& buffer_;
+    TEditPane& pane_;
 };
 
 } // namespace
@@ -46,18 +36,28 @@ void TPaneColourer::colour(TEditPane& pane, const std::string& syntax)
 {
     if (pane.version() == passedVersion_ && syntax == passedSyntax_)
         return;
-    RtfStyles styles;
-    {
-        std::unique_ptr<TRTFSyntax> converter = createConverter(syntax);
-        // The pane's buffer ends in a NUL and does not change during the pass.
-        const std::string_view text = pane.bytes();
-        converter->LoadText(text.data());
-        PassStream stream(rtf_, text.size());
-        converter->WriteRtf(stream);
-        converter.reset();
-        styles = readRtfStyles(rtf_, false);
+    bool all = !pane.takeEdits(edits_);
+    if (!converter_ || syntax != passedSyntax_) {
+        converter_ = createConverter(syntax);
+        all = true;
     }
-    pane.applyStyles(styles.styles, styles.colors);
+    if (all) {
+        styler_.Reset();
+    } else {
+        for (const TEditPane::Edit& e : edits_) {
+            if (e.inserted)
+                styler_.Inserted(e.pos, e.count);
+            else
+                styler_.Removed(e.pos, e.count);
+        }
+    }
+    edits_.clear();
+    pane.defineColors(converter_->Colors());
+    pane.beginStyling();
+    // The pane's buffer ends in a NUL and does not change during the pass.
+    const std::string_view text = pane.bytes();
+    PaneSink sink(pane);
+    styler_.Update(*converter_, text.data(), text.size(), sink);
     passedVersion_ = pane.version();
     passedSyntax_ = syntax;
 }

@@ -10,30 +10,8 @@ namespace vorn {
 
 namespace {
 
-constexpr char kUnstyled = '\xFF';  // never a style the reader gives (colour 63)
-constexpr std::size_t kBlock = 4096;
-
-// The first index where a and b differ, or n; whole blocks go through memcmp.
-std::size_t firstDifference(const char* a, const char* b, std::size_t n)
-{
-    std::size_t i = 0;
-    while (i + kBlock <= n && std::memcmp(a + i, b + i, kBlock) == 0)
-        i += kBlock;
-    while (i < n && a[i] == b[i])
-        ++i;
-    return i;
-}
-
-// One past the last index where a and b differ, or 0.
-std::size_t lastDifferenceEnd(const char* a, const char* b, std::size_t n)
-{
-    std::size_t i = n;
-    while (i >= kBlock && std::memcmp(a + i - kBlock, b + i - kBlock, kBlock) == 0)
-        i -= kBlock;
-    while (i > 0 && a[i - 1] == b[i - 1])
-        --i;
-    return i;
-}
+// Beyond this many edits between two passes, a pass styles everything.
+constexpr std::size_t kMaxEdits = 4096;
 
 } // namespace
 
@@ -47,7 +25,7 @@ TEditPane::TEditPane(QWidget* parent) : QsciScintilla(parent)
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
     setMarginWidth(1, 0);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    defineStyles({});
+    defineColors({});
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
                 modified(position, type, text, length);
@@ -142,14 +120,13 @@ bool TEditPane::findText(std::string_view what, bool matchCase, bool wholeWord, 
 
 void TEditPane::modified(int position, int type, const char*, int length)
 {
-    const auto pos = static_cast<std::size_t>(position);
-    const auto len = static_cast<std::size_t>(length);
-    if (type & SC_MOD_INSERTTEXT)
-        applied_.insert(std::min(pos, applied_.size()), len, kUnstyled);
-    else if (type & SC_MOD_DELETETEXT)
-        applied_.erase(std::min(pos, applied_.size()), len);
-    else
+    const bool inserted = (type & SC_MOD_INSERTTEXT) != 0;
+    if (!inserted && !(type & SC_MOD_DELETETEXT))
         return;
+    if (edits_.size() < kMaxEdits)
+        edits_.push_back({static_cast<std::size_t>(position), static_cast<std::size_t>(length), inserted});
+    else
+        editsLost_ = true;
     ++version_;
     pending_ = true;
     if (!queued_) {
@@ -162,6 +139,15 @@ void TEditPane::modified(int position, int type, const char*, int length)
             },
             Qt::QueuedConnection);
     }
+}
+
+bool TEditPane::takeEdits(std::vector<Edit>& edits)
+{
+    edits.swap(edits_);
+    edits_.clear();
+    const bool kept = !editsLost_;
+    editsLost_ = false;
+    return kept;
 }
 
 void TEditPane::runPendingChange()
@@ -183,54 +169,47 @@ bool TEditPane::event(QEvent* e)
     return result;
 }
 
-long TEditPane::applyStyles(const std::string& given, const std::vector<TColor>& colors)
+std::string TEditPane::styles(std::size_t at, std::size_t count) const
 {
-    if (!stylesDefined_ || colors.size() != colors_.size() ||
-        !std::equal(colors.begin(), colors.end(), colors_.begin(), [](const TColor& a, const TColor& b) {
-            return a.red == b.red && a.green == b.green && a.blue == b.blue;
-        }))
-        defineStyles(colors);
+    // Two bytes per character: the text byte, then its style.
+    std::string cells(2 * count + 2, '\0');
+    SendScintilla(SCI_GETSTYLEDTEXT, static_cast<long>(at), static_cast<long>(at + count), cells.data());
+    std::string result(count, '\0');
+    for (std::size_t i = 0; i < count; ++i)
+        result[i] = cells[2 * i + 1];
+    return result;
+}
 
-    const auto len = static_cast<std::size_t>(length());
-    applied_.resize(len, kUnstyled);
-    const std::string* styles = &given;
-    std::string padded;
-    if (given.size() != len) {
-        // Text after a NUL byte is not scanned; it stays in the default style.
-        padded = given.substr(0, len);
-        padded.resize(len, '\0');
-        styles = &padded;
-    }
-    // Only the range that differs, found from both ends.
-    const std::size_t first = firstDifference(styles->data(), applied_.data(), len);
-    lastStyled_ = 0;
-    if (first == len)
-        return 0;
-    const std::size_t end = first + lastDifferenceEnd(styles->data() + first, applied_.data() + first, len - first);
-    const std::size_t count = end - first;
-    SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(first), 0L);
-    SendScintilla(SCI_SETSTYLINGEX, static_cast<uintptr_t>(count), styles->data() + first);
-    std::memcpy(applied_.data() + first, styles->data() + first, count);
-    lastStyled_ = static_cast<long>(count);
-    return lastStyled_;
+void TEditPane::setStyles(std::size_t at, const char* given, std::size_t count)
+{
+    const std::string shown = styles(at, count);
+    std::size_t first = 0;
+    while (first < count && shown[first] == given[first])
+        ++first;
+    if (first == count)
+        return;
+    std::size_t end = count;
+    while (end > first && shown[end - 1] == given[end - 1])
+        --end;
+    SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(at + first), 0L);
+    SendScintilla(SCI_SETSTYLINGEX, static_cast<uintptr_t>(end - first), given + first);
+    lastStyled_ += static_cast<long>(end - first);
 }
 
 void TEditPane::styleNeeded(int position)
 {
-    // Scintilla forgets the styling after an edit point; what it shows there
-    // is still right, so hand it back, from what the pane was given.
-    const long start = SendScintilla(SCI_GETENDSTYLED);
-    const long end = std::min<long>(position, static_cast<long>(applied_.size()));
-    if (end <= start)
-        return;
-    std::string chunk = applied_.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-    std::replace(chunk.begin(), chunk.end(), kUnstyled, '\0');
-    SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(start), 0L);
-    SendScintilla(SCI_SETSTYLINGEX, static_cast<uintptr_t>(chunk.size()), chunk.data());
+    // The styles Scintilla holds are right (a pass sets them after every
+    // edit); it only forgot that past an edit point.
+    SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(position), 0L);
 }
 
-void TEditPane::defineStyles(const std::vector<TColor>& colors)
+void TEditPane::defineColors(const std::vector<TColor>& colors)
 {
+    if (stylesDefined_ && colors.size() == colors_.size() &&
+        std::equal(colors.begin(), colors.end(), colors_.begin(), [](const TColor& a, const TColor& b) {
+            return a.red == b.red && a.green == b.green && a.blue == b.blue;
+        }))
+        return;
     colors_ = colors;
     stylesDefined_ = true;
     SendScintilla(SCI_STYLESETFONT, static_cast<uintptr_t>(STYLE_DEFAULT), "Monospace");

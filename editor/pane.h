@@ -1,8 +1,8 @@
 #pragma once
 // The editing pane: QScintilla in UTF-8 mode with the container lexer. The
-// pane keeps its text; a colouring pass only hands it one style byte per text
-// byte, and only the range that differs from what the pane already shows is
-// sent to it.
+// pane keeps its text and its styles; a colouring pass sets the styles of
+// what it scanned, and the pane reports its edits so that a pass knows what
+// to scan.
 #include <Qsci/qsciscintilla.h>
 
 #include <functional>
@@ -47,13 +47,27 @@ public:
     // Returns whether there was one (never for an empty what).
     bool findText(std::string_view what, bool matchCase, bool wholeWord, bool down);
 
-    // Styles: one per text byte (shorter is padded with style 0). Returns the
-    // number of bytes sent to the pane.
-    long applyStyles(const std::string& styles, const std::vector<TColor>& colors);
-    // How many bytes the last applyStyles sent to the pane.
+    // Styles, one byte per text byte: bits 0-5 an index of the colour table,
+    // bit 6 bold, bit 7 italic. A pass defines the colours, then sets the
+    // styles of the ranges it scanned; only the bytes whose style differs
+    // from what the pane shows are sent to it.
+    void defineColors(const std::vector<TColor>& colors);
+    void beginStyling() { lastStyled_ = 0; }
+    void setStyles(std::size_t at, const char* styles, std::size_t count);
+    // How many bytes the pass since beginStyling sent to the pane (from the
+    // first to the last that differed, per range).
     long lastStyledCount() const { return lastStyled_; }
-    // What the pane shows now, 0xFF where it holds unstyled text.
-    const std::string& appliedStyles() const { return applied_; }
+    // What the pane shows from at (count bytes).
+    std::string styles(std::size_t at, std::size_t count) const;
+
+    // The text's changes since the last takeEdits, in order: count bytes
+    // inserted at pos, or removed from it. False when there were too many to
+    // keep: the text then counts as changed everywhere.
+    struct Edit {
+        std::size_t pos = 0, count = 0;
+        bool inserted = false;
+    };
+    bool takeEdits(std::vector<Edit>& edits);
 
     // Runs after an event of the pane's own (a key, a paste by mouse) has
     // changed its text, and, for changes made by program code, from the
@@ -72,9 +86,9 @@ protected:
 private:
     void modified(int position, int type, const char* text, int length);
     void styleNeeded(int position);
-    void defineStyles(const std::vector<TColor>& colors);
 
-    std::string applied_;
+    std::vector<Edit> edits_;
+    bool editsLost_ = false;
     std::vector<TColor> colors_;
     bool stylesDefined_ = false;
     bool pending_ = false;

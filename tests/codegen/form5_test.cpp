@@ -233,7 +233,7 @@ TEST_F(GeneratorTest, InsertAppendsALineAtTheEnd)
         if (!code.empty() && code.find('\n') == std::string::npos) {
             EXPECT_EQ(pane->caretPos(), end) << c.document;
         }
-        EXPECT_EQ(pane->appliedStyles().find('\xFF'), std::string::npos);
+        EXPECT_EQ(paneStyles(pane), expectedStyles(paneText(), "HTML"));
         EXPECT_TRUE(g->isVisible());
         EXPECT_EQ(g->linecode->toPlainText(), c.code);
     }
