@@ -19,8 +19,8 @@ TEditPane::TEditPane(QWidget* parent) : QsciScintilla(parent)
 {
     setUtf8(true);
     SendScintilla(SCI_SETLEXER, SCLEX_CONTAINER);
-    // Only text changes are of interest; restyling then raises no notifications.
-    SendScintilla(SCI_SETMODEVENTMASK, SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT);
+    accessibilityActiveChanged(QAccessible::isActive());
+    QAccessible::installActivationObserver(this);
     SendScintilla(SCI_SETEOLMODE, SC_EOL_CRLF);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
     setMarginWidth(1, 0);
@@ -31,6 +31,24 @@ TEditPane::TEditPane(QWidget* parent) : QsciScintilla(parent)
                 modified(position, type, text, length);
             });
     connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, &TEditPane::styleNeeded);
+}
+
+TEditPane::~TEditPane()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
+void TEditPane::accessibilityActiveChanged(bool active)
+{
+    // The pane learns of edits before they happen (restyling then raises no
+    // notifications). The notifications after an edit are what QScintilla
+    // tells assistive technology about, and for that it counts the
+    // characters from the start of the text to the edit on every keystroke:
+    // they are asked for only while such a tool listens.
+    long mask = SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE;
+    if (active)
+        mask |= SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT;
+    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask));
 }
 
 std::string_view TEditPane::bytes() const
@@ -120,8 +138,8 @@ bool TEditPane::findText(std::string_view what, bool matchCase, bool wholeWord, 
 
 void TEditPane::modified(int position, int type, const char*, int length)
 {
-    const bool inserted = (type & SC_MOD_INSERTTEXT) != 0;
-    if (!inserted && !(type & SC_MOD_DELETETEXT))
+    const bool inserted = (type & SC_MOD_BEFOREINSERT) != 0;
+    if (!inserted && !(type & SC_MOD_BEFOREDELETE))
         return;
     if (edits_.size() < kMaxEdits)
         edits_.push_back({static_cast<std::size_t>(position), static_cast<std::size_t>(length), inserted});

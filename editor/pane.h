@@ -4,6 +4,7 @@
 // what it scanned, and the pane reports its edits so that a pass knows what
 // to scan.
 #include <Qsci/qsciscintilla.h>
+#include <QAccessible>
 
 #include <functional>
 #include <string>
@@ -14,10 +15,11 @@
 
 namespace vorn {
 
-class TEditPane : public QsciScintilla {
+class TEditPane : public QsciScintilla, private QAccessible::ActivationObserver {
     Q_OBJECT
 public:
     explicit TEditPane(QWidget* parent = nullptr);
+    ~TEditPane() override;
 
     // The pane's bytes, without a copy; valid until the next change.
     std::string_view bytes() const;
@@ -86,6 +88,7 @@ protected:
 private:
     void modified(int position, int type, const char* text, int length);
     void styleNeeded(int position);
+    void accessibilityActiveChanged(bool active) override;
 
     std::vector<Edit> edits_;
     bool editsLost_ = false;
