@@ -57,10 +57,7 @@ TRecovery::TRecovery(TForm1* form) : QObject(form), form_(form), file_(recoveryF
 {
     timer_.setSingleShot(true);
     timer_.setInterval(kJournalDelayMs);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        if (auto job = snapshot())
-            write(std::move(*job));
-    });
+    connect(&timer_, &QTimer::timeout, this, &TRecovery::timeUp);
     worker_ = std::thread([this] { runWorker(); });
 }
 
@@ -85,6 +82,12 @@ void TRecovery::changed()
     // Typing only restarts the timer; nothing is copied or written here.
     if (enabled_ && form_->marker() == QLatin1String("1"))
         timer_.start();
+}
+
+void TRecovery::timeUp()
+{
+    if (auto job = snapshot())
+        write(std::move(*job));
 }
 
 std::optional<TRecovery::Job> TRecovery::snapshot() const

@@ -34,6 +34,8 @@ public:
     bool start();
     // The pane changed: the journal is due once typing pauses.
     void changed();
+    // Typing paused: the pane is copied here and written by a worker thread.
+    void timeUp();
     // The document was saved or replaced: its journal goes.
     void clear();
     // Writes the journal now, on this thread, if the document is modified.
