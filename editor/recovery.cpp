@@ -79,8 +79,10 @@ QString TRecovery::journalPath() const
 
 void TRecovery::changed()
 {
-    // Typing only restarts the timer; nothing is copied or written here.
-    if (enabled_ && form_->marker() == QLatin1String("1"))
+    // Nothing is copied or written on a keystroke. The timer is not restarted
+    // either: steady typing that never pauses would otherwise never be
+    // journalled, and a kill would lose all of it.
+    if (enabled_ && form_->marker() == QLatin1String("1") && !timer_.isActive())
         timer_.start();
 }
 

@@ -32,7 +32,8 @@ public:
     // one by one until one is taken, then starts journalling. Says whether a
     // journal became the document.
     bool start();
-    // The pane changed: the journal is due once typing pauses.
+    // The pane changed: the journal is due kJournalDelayMs after the first
+    // change it does not hold yet.
     void changed();
     // Typing paused: the pane is copied here and written by a worker thread.
     void timeUp();

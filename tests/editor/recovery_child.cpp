@@ -4,7 +4,8 @@
 //   recovery_child type [--open FILE] [--save] HEX   types the UTF-8 text HEX,
 //       saves if asked, prints "typed <pane bytes in hex>" and keeps running
 //   recovery_child stream SEED                        types a text made from SEED
-//       for ever, a key every 10 to 60 ms, printing the count after each key
+//       for ever, a key every 10 to 60 ms with a pause now and then, printing
+//       the count and the time in ms after each key
 //   recovery_child recover                            starts (offered journals
 //       are taken: unattended answers Yes), prints "pane <hex>" and
 //       "file <name>" or "none", and ends, keeping any journal
@@ -17,6 +18,7 @@
 #include "platform/application.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QTest>
 #include <QTimer>
 
@@ -116,8 +118,9 @@ int main(int argc, char** argv)
         next.setSingleShot(true);
         QObject::connect(&next, &QTimer::timeout, [&] {
             typeText(pane, text.mid(typed, 1));
-            say(QByteArray::number(++typed));
-            next.start(10 + static_cast<int>(gen() % 51));
+            say(QByteArray::number(++typed) + ' ' + QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
+            // Mostly quick keys, now and then a pause as a person makes.
+            next.start(gen() % 40 == 0 ? 300 + static_cast<int>(gen() % 2700) : 10 + static_cast<int>(gen() % 51));
         });
         next.start(0);
         return app.exec();
