@@ -4,6 +4,7 @@
 
 #include "editor/form1.h"
 #include "editor/pane.h"
+#include "editor/recovery.h"
 #include "syntax/converters.h"
 
 #include <QCheckBox>
@@ -115,6 +116,7 @@ void TForm1::RecolourPane(PassKind kind)
     focusPane();
     Edit1SelectionChange();
     Timer1->start();
+    recovery_->changed();
     Check1->setChecked(isHtmlSyntax(syntax));
     updateFindEnabled();
 }

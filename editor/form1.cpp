@@ -5,6 +5,7 @@
 #include "projects/frmprojects.h"
 #include "editor/pane.h"
 #include "editor/preview.h"
+#include "editor/recovery.h"
 #include "editor/smallwindows.h"
 #include "editor/windows.h"
 #include "manager/manager.h"
@@ -59,6 +60,7 @@ TForm1::TForm1()
     lblsaved->setObjectName(QStringLiteral("lblsaved"));
     lblsaved->hide();
     document_ = new TDocument(Edit1, lblsaved, this);
+    recovery_ = new TRecovery(this);
     prodir1 = new QLabel(this);
     prodir1->setObjectName(QStringLiteral("prodir1"));
     prodir1->hide();
@@ -373,6 +375,7 @@ void TForm1::Action1Execute()
     windows().Form4->navigateStartPage();
     StatusPanel0->setText(CurrentFileName());
     setMarker(QStringLiteral("0"));
+    recovery_->clear();
     PointFileList();
 }
 
@@ -398,6 +401,7 @@ void TForm1::LoadDocument(const QString& path)
         synlist->setEditText(*syntax);
     synlistChange();
     setMarker(QString());
+    recovery_->clear();
 }
 
 void TForm1::Action2Execute()
@@ -408,6 +412,7 @@ void TForm1::Action2Execute()
     }
     document_->write(CurrentFileName());
     setMarker(QString());
+    recovery_->clear();
     PointFileList();
 }
 
@@ -422,6 +427,7 @@ void TForm1::FileSaveAs1Execute()
     document_->write(path);
     setCurrentFileName(path);
     setMarker(QString());
+    recovery_->clear();
     PointFileList();
 }
 

@@ -35,6 +35,7 @@ namespace vorn {
 
 class TEditPane;
 class TFindDialog;
+class TRecovery;
 
 // The application title (general error box, task bar).
 inline const QString kApplicationTitle = QStringLiteral("Vorn Web Editor Pro");
@@ -97,6 +98,8 @@ public:
 
     // The document, and the names the other windows use for it.
     TDocument* document() const { return document_; }
+    // The journal of the document's unsaved work (editor/recovery.cpp).
+    TRecovery* recovery() const { return recovery_; }
     QString CurrentFileName() const { return document_->fileName(); }
     void setCurrentFileName(const QString& name) { document_->setFileName(name); }  // copied to status panel 0
     std::string documentBytes() const { return document_->bytes(); }
@@ -196,9 +199,11 @@ private:
     QString dialogStartFolder() const;
 
     TDocument* document_ = nullptr;
+    TRecovery* recovery_ = nullptr;
     TPaneColourer colourer_;
     QString fileListFolder_;
     bool shown_ = false;
+    bool recovered_ = false;  // start-up took a recovery journal
     bool typingSyntax_ = false;
     QPointer<QWidget> findTarget_;                // the edit control Find searches
     QMetaObject::Connection focusedTextChanged_;  // the focused field's text, for Find

@@ -1,6 +1,7 @@
 // vornpro: the editor.
 #include "editor/form1.h"
 #include "editor/preview.h"
+#include "editor/recovery.h"
 #include "editor/rootsandbox.h"
 #include "editor/screenshot.h"
 #include "editor/windows.h"
@@ -12,6 +13,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -19,7 +21,11 @@ namespace {
 const vorn::ProgramInfo kInfo{
     "vornpro", "Vorn Web Editor Pro: a source editor for web pages and scripts.", "3.0.2", "[FILE]",
     "Opens FILE as the document once the editor has started.\n"
-    "The settings file is vornpro.ini beside the program; VORN_SETTINGS names another.\n"};
+    "The settings file is vornpro.ini beside the program; VORN_SETTINGS names another.\n"
+    "Unsaved work is journalled in $XDG_STATE_HOME/vornpro/recovery (else\n"
+    "~/.local/state/vornpro/recovery) and offered back at the next start.\n"
+    "\n"
+    "      --recover-list  list the recovery journals (file, time, size) and exit\n"};
 
 } // namespace
 
@@ -27,6 +33,10 @@ int main(int argc, char** argv)
 {
     if (const int status = vorn::answerInfoOptions(argc, argv, kInfo, std::cout); status >= 0)
         return status;
+    if (argc == 2 && std::string_view(argv[1]) == "--recover-list") {
+        vorn::printRecoveryList(std::cout);
+        return 0;
+    }
     vorn::disableWebSandboxForRoot(::geteuid(), std::cerr);
     vorn::registerPreviewScheme();
     vorn::Application app(argc, argv, vorn::kApplicationTitle);
@@ -53,6 +63,7 @@ int main(int argc, char** argv)
 
     vorn::EditorWindows windows;
     QObject::connect(windows.Form1, &vorn::TForm1::closed, &app, &QCoreApplication::quit);
+    vorn::installTerminationHandlers(windows.Form1->recovery());
     // Start-up runs inside the event loop: the splash and the projects window
     // are modal, and the main window shows when start-up has finished.
     QTimer::singleShot(0, windows.Form1, [&windows, file] { windows.Form1->startUp(file); });

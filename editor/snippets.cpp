@@ -3,6 +3,7 @@
 
 #include "editor/document.h"
 #include "editor/pane.h"
+#include "editor/recovery.h"
 #include "editor/windows.h"
 #include "manager/manager.h"
 
@@ -32,6 +33,8 @@ void TForm1::LoadPaneText(const QString& path)
     Edit1->runPendingChange();
     document_->load(path);
     Edit1->runPendingChange();
+    // Project start pages and the frames template replace the document.
+    recovery_->clear();
 }
 
 } // namespace vorn

@@ -6,6 +6,7 @@
 #include "projects/pickers.h"
 #include "editor/pane.h"
 #include "editor/preview.h"
+#include "editor/recovery.h"
 #include "editor/settings.h"
 #include "editor/smallwindows.h"
 #include "editor/windows.h"
@@ -59,7 +60,12 @@ void TForm1::startUp(const QString& file)
         guarded([this] { FormShow(); });
     show();
     if (!file.isEmpty())
-        guarded([&] { LoadDocument(file); });
+        guarded([&] {
+            // Recovered work is not replaced unasked.
+            if (recovered_)
+                AskToSave();
+            LoadDocument(file);
+        });
 }
 
 void TForm1::FormShow()
@@ -86,11 +92,14 @@ void TForm1::FormShow()
     StatusPanel1->setText(QStringLiteral("Line: ") + lineedit->text() + QStringLiteral(" of ") +
                           QString::number(Edit1->lineCount()));
     setMarker(QString());
+    // Last, so that nothing above replaces the recovered document.
+    recovered_ = recovery_->start();
 }
 
 void TForm1::FormClose()
 {
     AskToSave();
+    recovery_->clear();
     writeSettings(windows(), settingsFile());
 }
 

@@ -2,12 +2,16 @@
 // files in the real editor (offscreen), measured until the colouring pass has
 // applied its styles; opening each file, first pass included; and the peak
 // memory of an editor with the 10 MB file open and edited, above an empty one.
+// "journal ms" is what the recovery journal costs the typing thread when it is
+// due (the copy of the pane), "key in write" the slowest of four keystrokes
+// typed while the worker thread writes it.
 //
 // Usage: bench_editor [--langs html,js,...] [--sizes 1mb,10mb] [--keys N] [--no-memory]
 // The 10 MB files are unpacked once into $TMPDIR/vorn-bench-editor.
 #include "editor/form1.h"
 #include "editor/pane.h"
 #include "editor/preview.h"
+#include "editor/recovery.h"
 #include "editor/smallwindows.h"
 #include "editor/windows.h"
 #include "platform/application.h"
@@ -92,7 +96,7 @@ void caretToMiddle(vorn::TEditPane* pane)
 }
 
 struct Figures {
-    double openMs = 0, medianMs = 0, maxMs = 0;
+    double openMs = 0, medianMs = 0, maxMs = 0, journalMs = 0, keyInWriteMs = 0;
 };
 
 Figures measure(vorn::TForm1* form, const QString& file, const char* syntax, int keys)
@@ -120,6 +124,16 @@ Figures measure(vorn::TForm1* form, const QString& file, const char* syntax, int
     }
     f.medianMs = median(times);
     f.maxMs = *std::max_element(times.begin(), times.end());
+    clock.restart();
+    form->recovery()->timeUp();
+    f.journalMs = clock.nsecsElapsed() / 1e6;
+    for (int i = 0; i < 4; ++i) {
+        clock.restart();
+        QTest::keyClick(pane, i % 2 == 0 ? Qt::Key_X : Qt::Key_Backspace);
+        f.keyInWriteMs = std::max(f.keyInWriteMs, clock.nsecsElapsed() / 1e6);
+        QCoreApplication::processEvents();
+    }
+    form->recovery()->clear();
     form->Timer1->stop();
     form->setMarker(QString());
     return f;
@@ -163,6 +177,7 @@ int main(int argc, char** argv)
     QDir().mkpath(tmp);
     qputenv("VORN_SHARED", tmp.toLocal8Bit());
     qputenv("VORN_TEMP", tmp.toLocal8Bit());
+    qputenv("XDG_STATE_HOME", (tmp + QStringLiteral("/state")).toLocal8Bit());
     const QString settings = tmp + QStringLiteral("/vornpro.ini");
     {
         std::ofstream ini(settings.toStdString(), std::ios::binary);
@@ -189,7 +204,8 @@ int main(int argc, char** argv)
             memory = false;
     }
 
-    std::printf("%-5s %-5s %10s %12s %12s %10s %14s\n", "lang", "size", "open ms", "key median", "key max",
+    std::printf("%-5s %-5s %10s %12s %12s %12s %12s %10s %14s\n", "lang", "size", "open ms", "key median", "key max",
+                "journal ms", "key in write",
                 "bytes", "peak/size");
     std::fflush(stdout);
     vorn::EditorWindows editor;
@@ -216,8 +232,9 @@ int main(int argc, char** argv)
                 if (out.size() == 2)
                     peak = QString::number((out[1].toDouble() - out[0].toDouble()) * 1024.0 / bytes, 'f', 2);
             }
-            std::printf("%-5s %-5s %10.1f %12.2f %12.2f %10lld %14s\n", lang.folder.c_str(), qPrintable(size), f.openMs,
-                        f.medianMs, f.maxMs, static_cast<long long>(bytes), qPrintable(peak));
+            std::printf("%-5s %-5s %10.1f %12.2f %12.2f %12.2f %12.2f %10lld %14s\n", lang.folder.c_str(),
+                        qPrintable(size), f.openMs, f.medianMs, f.maxMs, f.journalMs, f.keyInWriteMs,
+                        static_cast<long long>(bytes), qPrintable(peak));
             std::fflush(stdout);
         }
     }

@@ -121,6 +121,8 @@ protected:
         QDir(tmp.path()).mkpath(QStringLiteral("site"));
         qputenv("VORN_SHARED", QFile::encodeName(path("shared")));
         qputenv("VORN_TEMP", QFile::encodeName(path("temp")));
+        // Recovery journals of a test stay in its own folder.
+        qputenv("XDG_STATE_HOME", QFile::encodeName(path("state")));
         qputenv("VORN_SETTINGS", QFile::encodeName(path("vornpro.ini")));
         writeBytes(path("vornpro.ini"), settings());
         Dialogs::setInstance(&dialogs);

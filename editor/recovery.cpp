@@ -1,0 +1,303 @@
+#include "editor/recovery.h"
+
+#include "editor/form1.h"
+#include "editor/pane.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/file_widgets.h"
+#include "platform/files.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <cstdio>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace vorn {
+
+namespace {
+
+std::optional<TextEncoding> encodingNamed(std::string_view name)
+{
+    for (TextEncoding e : {TextEncoding::Utf8, TextEncoding::Windows1252})
+        if (name == encodingName(e))
+            return e;
+    return std::nullopt;
+}
+
+QString journalTime(std::int64_t seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+// The text as the journal keeps it: the document's own bytes where its
+// encoding can hold them, else the pane's.
+Journal finish(std::string pane, TextEncoding encoding, Journal meta)
+{
+    try {
+        meta.text = encoding == TextEncoding::Utf8 ? std::move(pane) : fromPane(pane, encoding);
+        meta.paneText = false;
+    } catch (const Error&) {
+        meta.text = std::move(pane);
+        meta.paneText = true;
+    }
+    return meta;
+}
+
+} // namespace
+
+TRecovery::TRecovery(TForm1* form) : QObject(form), form_(form), file_(recoveryFolder())
+{
+    timer_.setSingleShot(true);
+    timer_.setInterval(kJournalDelayMs);
+    connect(&timer_, &QTimer::timeout, this, &TRecovery::timeUp);
+    worker_ = std::thread([this] { runWorker(); });
+}
+
+TRecovery::~TRecovery()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+    // A journal still here holds unsaved work: it stays for the next start.
+}
+
+QString TRecovery::journalPath() const
+{
+    return fromPath(file_.path());
+}
+
+void TRecovery::changed()
+{
+    // Nothing is copied or written on a keystroke. The timer is not restarted
+    // either: steady typing that never pauses would otherwise never be
+    // journalled, and a kill would lose all of it.
+    if (enabled_ && form_->marker() == QLatin1String("1") && !timer_.isActive())
+        timer_.start();
+}
+
+void TRecovery::timeUp()
+{
+    if (auto job = snapshot())
+        write(std::move(*job));
+}
+
+std::optional<TRecovery::Job> TRecovery::snapshot() const
+{
+    if (!enabled_ || form_->marker() != QLatin1String("1"))
+        return std::nullopt;
+    Job job;
+    job.pane = form_->Edit1->text8();
+    job.encoding = form_->document()->encoding();
+    Journal& m = job.meta;
+    if (!form_->document()->untitled())
+        m.fileName = toPath(form_->CurrentFileName());
+    m.encoding = encodingName(job.encoding);
+    m.syntax = form_->synlist->currentText().toStdString();
+    m.caret = static_cast<std::uint64_t>(std::max(0L, form_->Edit1->caretPos()));
+    m.time = static_cast<std::int64_t>(std::time(nullptr));
+    m.pid = static_cast<std::uint32_t>(::getpid());
+    return job;
+}
+
+void TRecovery::write(Job job)
+{
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = std::move(job);  // a newer copy replaces one still waiting
+    }
+    wake_.notify_all();
+}
+
+void TRecovery::runWorker()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || pending_.has_value(); });
+        if (stopping_)
+            return;
+        Job job = std::move(*pending_);
+        pending_.reset();
+        busy_ = true;
+        lock.unlock();
+        QString failure;
+        try {
+            file_.write(finish(std::move(job.pane), job.encoding, std::move(job.meta)));
+        } catch (const std::exception& e) {
+            failure = QString::fromLocal8Bit(e.what());
+        }
+        lock.lock();
+        busy_ = false;
+        wake_.notify_all();
+        QMetaObject::invokeMethod(this, [this, failure] { reportFailure(failure); }, Qt::QueuedConnection);
+    }
+}
+
+void TRecovery::reportFailure(const QString& text)
+{
+    // A failing disk would otherwise raise a box every pause in typing.
+    if (text.isEmpty()) {
+        failing_ = false;
+        return;
+    }
+    if (failing_)
+        return;
+    failing_ = true;
+    Application::showError(text);
+}
+
+void TRecovery::settle()
+{
+    std::unique_lock lock(mutex_);
+    pending_.reset();
+    wake_.wait(lock, [this] { return !busy_; });
+}
+
+void TRecovery::clear()
+{
+    timer_.stop();
+    settle();
+    file_.remove();
+}
+
+void TRecovery::writeNow()
+{
+    timer_.stop();
+    settle();
+    if (auto job = snapshot())
+        file_.write(finish(std::move(job->pane), job->encoding, std::move(job->meta)));
+}
+
+bool TRecovery::start()
+{
+    enabled_ = true;
+    for (const JournalEntry& entry : listJournals(recoveryFolder())) {
+        if (entry.live)
+            continue;
+        auto claim = JournalLock::tryLock(entry.path);
+        if (!claim)
+            continue;  // another editor starting now took it first
+        Journal journal;
+        std::optional<TextEncoding> encoding;
+        try {
+            journal = decodeJournal(readFile(entry.path));
+            encoding = encodingNamed(journal.encoding);
+            if (!encoding)
+                raise("Damaged recovery journal: unknown encoding %s", journal.encoding);
+        } catch (const Error& e) {
+            if (!fileExists(entry.path))
+                continue;  // removed meanwhile
+            Application::showError(QStringLiteral("The recovery journal %1 cannot be read and is left in place.\n%2")
+                                       .arg(fromPath(entry.path), QString::fromLocal8Bit(e.what())));
+            continue;
+        }
+        const QString name = journal.fileName.empty() ? kUntitled : fromPath(journal.fileName);
+        const auto answer = askQuestion(form_,
+                                        QStringLiteral("Recover unsaved changes to %1 from %2?")
+                                            .arg(name, journalTime(journal.time)),
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        if (answer == QMessageBox::Yes) {
+            restore(journal, *encoding);
+            file_.adopt(std::move(*claim));
+            // One document at a time: the others wait for a later start.
+            return true;
+        }
+        claim->removeAll();
+    }
+    return false;
+}
+
+void TRecovery::restore(const Journal& journal, TextEncoding encoding)
+{
+    TForm1& f = *form_;
+    f.Edit1->setBytes(journal.paneText ? journal.text : toPane(journal.text, encoding));
+    f.Edit1->runPendingChange();
+    f.document()->setEncoding(encoding);
+    f.setCurrentFileName(journal.fileName.empty() ? kUntitled : fromPath(journal.fileName));
+    f.synlist->setEditText(QString::fromStdString(journal.syntax));
+    f.synlistChange();
+    f.Edit1->clearHistory();
+    f.setMarker(QStringLiteral("1"));
+    f.Edit1->collapseSelectionAt(static_cast<long>(std::min<std::uint64_t>(journal.caret, f.Edit1->length())));
+    f.Edit1->scrollToCaret();
+    f.PointFileList();
+}
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t g_signalled = 0;
+// Seconds the event loop has to write the journal before the program ends without it.
+constexpr unsigned kSignalGraceSeconds = 3;
+
+void onTerminationSignal(int sig)
+{
+    const int saved = errno;
+    if (!g_signalled) {
+        g_signalled = sig;
+        ::alarm(kSignalGraceSeconds);
+        const char c = static_cast<char>(sig);
+        [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &c, 1);
+    }
+    errno = saved;
+}
+
+} // namespace
+
+void installTerminationHandlers(TRecovery* recovery)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, recovery);
+    QObject::connect(notifier, &QSocketNotifier::activated, recovery, [recovery] {
+        char c = 0;
+        [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &c, 1);
+        const int sig = g_signalled;
+        try {
+            recovery->writeNow();
+        } catch (const std::exception& e) {
+            // Nobody may be there to answer a box; the journal of the last pause stays.
+            std::fprintf(stderr, "vornpro: %s\n", e.what());
+        }
+        ::signal(sig, SIG_DFL);
+        ::raise(sig);
+    });
+    struct sigaction sa{};
+    sa.sa_handler = onTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(sig, &sa, nullptr);
+}
+
+void printRecoveryList(std::ostream& out)
+{
+    const std::string folder = recoveryFolder();
+    const auto entries = listJournals(folder);
+    if (entries.empty()) {
+        out << "No recovery journals in " << folder << "\n";
+        return;
+    }
+    for (const JournalEntry& e : entries) {
+        try {
+            const Journal j = decodeJournal(readFile(e.path));
+            out << (j.fileName.empty() ? kUntitled.toStdString() : j.fileName) << '\t'
+                << journalTime(j.time).toStdString() << '\t' << j.text.size() << " bytes";
+        } catch (const Error& err) {
+            out << "?\t?\t?\t" << err.what();
+        }
+        out << '\t' << (e.live ? "in use by a running editor" : "recoverable") << '\t' << e.path << '\n';
+    }
+}
+
+} // namespace vorn
