@@ -21,14 +21,15 @@ namespace {
 // The pane as the sink of a pass.
 class PaneSink final : public TStyleSink {
 public:
-    explicit PaneSink(TEditPane& pane) : pane_(pane) {}
+    PaneSink(TEditPane& pane, bool sendAll) : pane_(pane), sendAll_(sendAll) {}
     void Styles(std::size_t at, const char* styles, std::size_t count) override
     {
-        pane_.setStyles(at, styles, count);
+        pane_.setStyles(at, styles, count, sendAll_);
     }
 
 private:
     TEditPane& pane_;
+    bool sendAll_;
 };
 
 } // namespace
@@ -42,6 +43,10 @@ void TPaneColourer::colour(TEditPane& pane, const std::string& syntax)
         converter_ = createConverter(syntax);
         all = true;
     }
+    // The text replaced as a whole (a document loaded) is all new as well.
+    const auto length = static_cast<std::size_t>(pane.length());
+    for (const TEditPane::Edit& e : edits_)
+        all = all || (e.inserted && e.count >= length);
     if (all) {
         styler_.Reset();
     } else {
@@ -57,7 +62,9 @@ void TPaneColourer::colour(TEditPane& pane, const std::string& syntax)
     pane.beginStyling();
     // The pane's buffer ends in a NUL and does not change during the pass.
     const std::string_view text = pane.bytes();
-    PaneSink sink(pane);
+    // A whole pass sends its styles as they come: looking first costs as
+    // much as sending, and saves nothing on a text just loaded.
+    PaneSink sink(pane, all);
     styler_.Update(*converter_, text.data(), text.size(), sink);
     passedVersion_ = pane.version();
     passedSyntax_ = syntax;

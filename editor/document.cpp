@@ -68,14 +68,44 @@ void TDocument::write(const QString& path) const
 
 void TDocument::load(const QString& path)
 {
-    // The file's bytes are let go before the caller's pass: a long document
-    // should not be held three times over.
-    const std::string bytes = readFile(toPath(path));
-    const TextEncoding encoding = detectEncoding(bytes);
-    if (encoding == TextEncoding::Utf8)
+    const std::string name = toPath(path);
+    if (!isRegularFile(name)) {
+        // A pipe or a device reads once: its bytes are held while they go in.
+        std::string bytes = readFile(name);
+        const TextEncoding encoding = detectEncoding(bytes);
+        if (encoding != TextEncoding::Utf8)
+            bytes = windows1252ToUtf8(bytes);
         pane_->setBytes(bytes);
-    else
-        pane_->setBytes(windows1252ToUtf8(bytes));
+        setEncoding(encoding);
+        return;
+    }
+    // A long document is not held beside the pane's text and styles: a first
+    // read finds the encoding, a second hands the blocks to the pane. The
+    // pane keeps its text until the first read has succeeded.
+    Utf8Check check;
+    std::size_t high = 0;  // bytes that become two or three in UTF-8
+    const std::size_t size = readFileBlocks(name, [&](std::string_view block) {
+        check.feed(block);
+        for (char c : block)
+            high += static_cast<unsigned char>(c) >> 7;
+    });
+    const TextEncoding encoding = check.valid() ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+    pane_->beginLoad(encoding == TextEncoding::Utf8 ? size : size + 2 * high);
+    try {
+        readFileBlocks(name, [&](std::string_view block) {
+            if (encoding == TextEncoding::Utf8)
+                pane_->appendBytes(block);
+            else
+                pane_->appendBytes(windows1252ToUtf8(block));
+        });
+    } catch (const Error&) {
+        // Part of another file under this document's name must not be saved
+        // over it.
+        pane_->endLoad();
+        setFileName(kUntitled);
+        throw;
+    }
+    pane_->endLoad();
     setEncoding(encoding);
 }
 

@@ -1,5 +1,7 @@
 #include "editor/encoding.h"
 
+#include <algorithm>
+
 #include "platform/errors.h"
 
 #include <array>
@@ -97,6 +99,57 @@ bool isValidUtf8(std::string_view bytes)
         i += len;
     }
     return true;
+}
+
+namespace {
+
+// The length of the sequence a lead byte begins; 0 for any other byte.
+std::size_t sequenceLength(unsigned char b)
+{
+    if (b < 0x80)
+        return 1;
+    if (b >= 0xC2 && b <= 0xDF)
+        return 2;
+    if (b >= 0xE0 && b <= 0xEF)
+        return 3;
+    if (b >= 0xF0 && b <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// How many bytes at the end of s begin a sequence that runs past it.
+std::size_t cutTail(std::string_view s)
+{
+    for (std::size_t k = 1; k <= 3 && k <= s.size(); ++k) {
+        const auto b = static_cast<unsigned char>(s[s.size() - k]);
+        if ((b & 0xC0) == 0x80)
+            continue;
+        return sequenceLength(b) > k ? k : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+void Utf8Check::feed(std::string_view block)
+{
+    if (!valid_ || block.empty())
+        return;
+    if (!carry_.empty()) {
+        const std::size_t need = sequenceLength(static_cast<unsigned char>(carry_[0]));
+        const std::size_t take = std::min(need - carry_.size(), block.size());
+        carry_.append(block.substr(0, take));
+        block.remove_prefix(take);
+        if (carry_.size() < need)
+            return;
+        valid_ = isValidUtf8(carry_);
+        carry_.clear();
+        if (!valid_)
+            return;
+    }
+    const std::size_t tail = cutTail(block);
+    valid_ = isValidUtf8(block.substr(0, block.size() - tail));
+    carry_.assign(block.substr(block.size() - tail));
 }
 
 const char* encodingName(TextEncoding encoding)

@@ -20,6 +20,18 @@ inline TextEncoding detectEncoding(std::string_view bytes)
     return isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
 }
 
+// isValidUtf8 over bytes that come in blocks: a sequence may span blocks.
+class Utf8Check {
+public:
+    void feed(std::string_view block);
+    // The verdict once every block has come.
+    bool valid() const { return valid_ && carry_.empty(); }
+
+private:
+    bool valid_ = true;
+    std::string carry_;  // the start of a sequence the last block cut off
+};
+
 const char* encodingName(TextEncoding encoding);  // "UTF-8", "Windows-1252"
 
 std::string windows1252ToUtf8(std::string_view bytes);

@@ -64,10 +64,23 @@ long TEditPane::length() const
 
 void TEditPane::setBytes(std::string_view text)
 {
+    beginLoad(text.size());
+    appendBytes(text);
+    endLoad();
+}
+
+void TEditPane::beginLoad(std::size_t size)
+{
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     SendScintilla(SCI_CLEARALL);
-    if (!text.empty())
-        SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
+    // The room at once: a buffer that grows is copied each time, old and new
+    // side by side. The slack keeps the first keystrokes from growing it.
+    if (size > 0)
+        SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(size + size / 16 + 65536));
+}
+
+void TEditPane::endLoad()
+{
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_GOTOPOS, 0UL);
@@ -187,28 +200,35 @@ bool TEditPane::event(QEvent* e)
     return result;
 }
 
-std::string TEditPane::styles(std::size_t at, std::size_t count) const
+void TEditPane::readStyles(std::size_t at, std::size_t count) const
 {
     // Two bytes per character: the text byte, then its style.
-    std::string cells(2 * count + 2, '\0');
-    SendScintilla(SCI_GETSTYLEDTEXT, static_cast<long>(at), static_cast<long>(at + count), cells.data());
+    cells_.resize(2 * count + 2);
+    SendScintilla(SCI_GETSTYLEDTEXT, static_cast<long>(at), static_cast<long>(at + count), cells_.data());
+}
+
+std::string TEditPane::styles(std::size_t at, std::size_t count) const
+{
+    readStyles(at, count);
     std::string result(count, '\0');
     for (std::size_t i = 0; i < count; ++i)
-        result[i] = cells[2 * i + 1];
+        result[i] = cells_[2 * i + 1];
     return result;
 }
 
-void TEditPane::setStyles(std::size_t at, const char* given, std::size_t count)
+void TEditPane::setStyles(std::size_t at, const char* given, std::size_t count, bool sendAll)
 {
-    const std::string shown = styles(at, count);
-    std::size_t first = 0;
-    while (first < count && shown[first] == given[first])
-        ++first;
-    if (first == count)
-        return;
-    std::size_t end = count;
-    while (end > first && shown[end - 1] == given[end - 1])
-        --end;
+    std::size_t first = 0, end = count;
+    if (!sendAll) {
+        readStyles(at, count);
+        const char* shown = cells_.data() + 1;
+        while (first < count && shown[2 * first] == given[first])
+            ++first;
+        if (first == count)
+            return;
+        while (end > first && shown[2 * (end - 1)] == given[end - 1])
+            --end;
+    }
     SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(at + first), 0L);
     SendScintilla(SCI_SETSTYLINGEX, static_cast<uintptr_t>(end - first), given + first);
     lastStyled_ += static_cast<long>(end - first);

@@ -31,6 +31,11 @@ public:
     void setBytes(std::string_view bytes);
     // Forgets the undo history.
     void clearHistory() { SendScintilla(SCI_EMPTYUNDOBUFFER); }
+    // Loading a document in blocks: beginLoad empties the pane with room for
+    // about size bytes, appendBytes adds the blocks, endLoad starts a fresh
+    // history at the top, as setBytes does.
+    void beginLoad(std::size_t size);
+    void endLoad();
     // Appends at the end, as an edit.
     void appendBytes(std::string_view bytes);
 
@@ -55,7 +60,9 @@ public:
     // from what the pane shows are sent to it.
     void defineColors(const std::vector<TColor>& colors);
     void beginStyling() { lastStyled_ = 0; }
-    void setStyles(std::size_t at, const char* styles, std::size_t count);
+    // sendAll sends them without looking (a pass over text that was just
+    // loaded or whose styles all change).
+    void setStyles(std::size_t at, const char* styles, std::size_t count, bool sendAll = false);
     // How many bytes the pass since beginStyling sent to the pane (from the
     // first to the last that differed, per range).
     long lastStyledCount() const { return lastStyled_; }
@@ -90,6 +97,9 @@ private:
     void styleNeeded(int position);
     void accessibilityActiveChanged(bool active) override;
 
+    void readStyles(std::size_t at, std::size_t count) const;
+
+    mutable std::string cells_;  // text and style bytes read back, kept for its room
     std::vector<Edit> edits_;
     bool editsLost_ = false;
     std::vector<TColor> colors_;

@@ -26,6 +26,28 @@ std::string readFile(const std::string& path)
     return out;
 }
 
+std::size_t readFileBlocks(const std::string& path, const std::function<void(std::string_view)>& sink)
+{
+    const UniqueFd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (!f.valid() || ::fstat(f.get(), &st) != 0 || S_ISDIR(st.st_mode))
+        raise(kCannotOpenFile, path);
+    std::size_t size = 0;
+    if (!readChunks(f.get(), [&](std::string_view piece) {
+            size += piece.size();
+            sink(piece);
+            return true;
+        }))
+        raise(kCannotOpenFile, path);
+    return size;
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 void writeFile(const std::string& path, std::string_view bytes)
 {
     // A link keeps pointing at the file it named: write through it.

@@ -2,6 +2,7 @@
 // Byte-exact file reading and atomic writing.
 #include "platform/io.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,11 @@ namespace vorn {
 
 // The whole file, byte for byte. Fails with "Cannot open file %s".
 std::string readFile(const std::string& path);
+// Hands a file's bytes to sink in blocks of up to 64 KB, in order, with the
+// errors of readFile; returns how many bytes there were.
+std::size_t readFileBlocks(const std::string& path, const std::function<void(std::string_view)>& sink);
+// True for a file that reads the same twice (not a pipe or a device).
+bool isRegularFile(const std::string& path);
 
 // Replaces the file's content atomically: a temporary file in the same folder
 // is written, flushed and renamed over the target, keeping the old file's mode,

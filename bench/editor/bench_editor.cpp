@@ -2,6 +2,11 @@
 // files in the real editor (offscreen), measured until the colouring pass has
 // applied its styles; opening each file, first pass included; and the peak
 // memory of an editor with the 10 MB file open and edited, above an empty one.
+// "worst ms" is the keystroke that opens a block comment at the top of the
+// 10 MB file (the state of everything after it changes) and the Backspace
+// that closes it again, median of both; "paste ms" pastes 1 MB of the same
+// language into the middle of the 10 MB file and takes it out again by undo,
+// median of both, each until coloured.
 // "journal ms" is what the recovery journal costs the typing thread when it is
 // due (the copy of the pane), "key in write" the slowest of four keystrokes
 // typed while the worker thread writes it.
@@ -19,10 +24,12 @@
 #include "syntax/converters.h"
 #include "tests/syntax/support.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
 
@@ -97,9 +104,65 @@ void caretToMiddle(vorn::TEditPane* pane)
 
 struct Figures {
     double openMs = 0, medianMs = 0, maxMs = 0, journalMs = 0, keyInWriteMs = 0;
+    double worstMs = -1, pasteMs = -1;
 };
 
-Figures measure(vorn::TForm1* form, const QString& file, const char* syntax, int keys)
+// What is typed before the timed key, and the timed key, that together open
+// a comment running to the end of the text; none for VBScript, whose
+// comments end with their line.
+struct Opener {
+    const char* syntax;
+    const char* before;
+    Qt::Key key;
+};
+constexpr Opener kOpeners[] = {
+    {"HTML", "<!-", Qt::Key_Minus},   {"XML", "<!-", Qt::Key_Minus},     {"JAVA SCRIPT", "/", Qt::Key_Asterisk},
+    {"PHP", "/", Qt::Key_Asterisk},   {"SQL", "/", Qt::Key_Asterisk},    {"DELPHI SCRIPT", "", Qt::Key_BraceLeft},
+};
+
+double timedKey(vorn::TEditPane* pane, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(pane, key, modifiers);
+    const double ms = clock.nsecsElapsed() / 1e6;
+    QCoreApplication::processEvents();
+    return ms;
+}
+
+// The worst case and the paste, on a file already open.
+void measureLargeEdits(vorn::TEditPane* pane, const char* syntax, const QString& paste, int rounds, Figures& f)
+{
+    for (const Opener& o : kOpeners) {
+        if (std::strcmp(o.syntax, syntax) != 0)
+            continue;
+        pane->collapseSelectionAt(0);
+        QTest::keyClicks(pane, QString::fromLatin1(o.before));
+        QCoreApplication::processEvents();
+        std::vector<double> times;
+        for (int i = 0; i < rounds; ++i) {
+            times.push_back(timedKey(pane, o.key));
+            times.push_back(timedKey(pane, Qt::Key_Backspace));
+        }
+        f.worstMs = median(times);
+        for (std::size_t i = 0; i < std::strlen(o.before); ++i)
+            QTest::keyClick(pane, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+    }
+    if (paste.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(paste);
+    caretToMiddle(pane);
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        times.push_back(timedKey(pane, Qt::Key_V, Qt::ControlModifier));
+        times.push_back(timedKey(pane, Qt::Key_Z, Qt::ControlModifier));
+    }
+    f.pasteMs = median(times);
+}
+
+Figures measure(vorn::TForm1* form, const QString& file, const char* syntax, int keys, const QString& paste = {},
+                bool journal = true)
 {
     Figures f;
     form->synlist->setEditText(QString::fromLatin1(syntax));
@@ -124,6 +187,12 @@ Figures measure(vorn::TForm1* form, const QString& file, const char* syntax, int
     }
     f.medianMs = median(times);
     f.maxMs = *std::max_element(times.begin(), times.end());
+    measureLargeEdits(pane, syntax, paste, 3, f);
+    if (!journal) {
+        form->Timer1->stop();
+        form->setMarker(QString());
+        return f;
+    }
     clock.restart();
     form->recovery()->timeUp();
     f.journalMs = clock.nsecsElapsed() / 1e6;
@@ -159,7 +228,9 @@ int memoryChild(const QString& file, const char* syntax)
         std::ofstream reset("/proc/self/clear_refs");
         reset << "5";  // the high-water mark starts again here
     }
-    measure(editor.Form1, file, syntax, 6);
+    // The journal's copy of the text is left out: it is written only after
+    // typing pauses, and "journal ms" shows what it costs.
+    measure(editor.Form1, file, syntax, 6, {}, false);
     const long peak = procStatus("VmHWM:");
     std::printf("%ld %ld\n", empty, peak);
     return 0;
@@ -204,8 +275,9 @@ int main(int argc, char** argv)
             memory = false;
     }
 
-    std::printf("%-5s %-5s %10s %12s %12s %12s %12s %10s %14s\n", "lang", "size", "open ms", "key median", "key max",
-                "journal ms", "key in write",
+    std::printf("%-5s %-5s %10s %12s %12s %10s %10s %12s %12s %10s %14s\n", "lang", "size", "open ms", "key median",
+                "key max",
+                "worst ms", "paste ms", "journal ms", "key in write",
                 "bytes", "peak/size");
     std::fflush(stdout);
     vorn::EditorWindows editor;
@@ -220,7 +292,13 @@ int main(int argc, char** argv)
                 std::printf("%-5s %-5s  (no corpus file)\n", lang.folder.c_str(), qPrintable(size));
                 continue;
             }
-            const Figures f = measure(editor.Form1, file, lang.syntax.c_str(), keys);
+            QString paste;
+            if (size == QLatin1String("10mb")) {
+                QFile small(corpusFile(folder, QStringLiteral("1mb")));
+                if (small.open(QIODevice::ReadOnly))
+                    paste = QString::fromUtf8(small.readAll());
+            }
+            const Figures f = measure(editor.Form1, file, lang.syntax.c_str(), keys, paste);
             const qint64 bytes = QFileInfo(file).size();
             QString peak = QStringLiteral("-");
             if (memory && size == QLatin1String("10mb")) {
@@ -232,8 +310,10 @@ int main(int argc, char** argv)
                 if (out.size() == 2)
                     peak = QString::number((out[1].toDouble() - out[0].toDouble()) * 1024.0 / bytes, 'f', 2);
             }
-            std::printf("%-5s %-5s %10.1f %12.2f %12.2f %12.2f %12.2f %10lld %14s\n", lang.folder.c_str(),
-                        qPrintable(size), f.openMs, f.medianMs, f.maxMs, f.journalMs, f.keyInWriteMs,
+            auto figure = [](double ms) { return ms < 0 ? QStringLiteral("-") : QString::number(ms, 'f', 1); };
+            std::printf("%-5s %-5s %10.1f %12.2f %12.2f %10s %10s %12.2f %12.2f %10lld %14s\n", lang.folder.c_str(),
+                        qPrintable(size), f.openMs, f.medianMs, f.maxMs, qPrintable(figure(f.worstMs)),
+                        qPrintable(figure(f.pasteMs)), f.journalMs, f.keyInWriteMs,
                         static_cast<long long>(bytes), qPrintable(peak));
             std::fflush(stdout);
         }

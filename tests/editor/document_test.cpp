@@ -107,6 +107,10 @@ TEST_F(EditorTest, OpenAndSaveKeepEveryByte)
         {"nul.htm", std::string("<p>a\0b</p>\r\n<i>after</i>", 24), "UTF-8"},
         {"invalid.htm", "<p>\xC3\x28 \xC0\xAF \xED\xA0\x80</p>", "Windows-1252"},
         {"empty.htm", "", "UTF-8"},
+        // Files read in blocks of 64 KB: a character cut by a block's end,
+        // and a Windows-1252 byte only in the last block.
+        {"long-utf8.htm", std::string(65535, 'a') + "\xC3\xA9" + std::string(140000, 'b') + "\xE2\x82\xAC", "UTF-8"},
+        {"long-cp1252.htm", std::string(65535, 'a') + "\xC3\xA9" + std::string(140000, 'b') + "\xE9", "Windows-1252"},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);

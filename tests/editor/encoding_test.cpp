@@ -24,8 +24,20 @@ TEST(Encoding, StrictUtf8)
         {"\xE2\x82", false},
         {"\x80", false},                 // a lone continuation byte
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.bytes;
+        // The same verdict when the bytes come in blocks cut anywhere, a
+        // sequence's bytes in two or three blocks.
+        const std::string text = "ab" + c.bytes + "\xC3\xA9" + c.bytes;
+        for (std::size_t i = 0; i <= text.size(); ++i)
+            for (std::size_t j = i; j <= text.size(); ++j) {
+                Utf8Check check;
+                check.feed(std::string_view(text).substr(0, i));
+                check.feed(std::string_view(text).substr(i, j - i));
+                check.feed(std::string_view(text).substr(j));
+                EXPECT_EQ(check.valid(), isValidUtf8(text)) << c.bytes << " cut at " << i << ", " << j;
+            }
+    }
 }
 
 TEST(Encoding, EveryWindows1252ByteRoundTrips)
