@@ -1,6 +1,8 @@
 #pragma once
 // The RTF style reader: turns a converter's RTF document back into one style
-// per source byte, for the editing pane (QScintilla's SCI_SETSTYLINGEX).
+// per source byte, the bytes the editing pane shows (QScintilla's
+// SCI_SETSTYLINGEX). The pane gets them from the converters' style path,
+// which must give exactly what this reader gives for their RTF.
 //
 // A raw byte and the escapes \\, \{, \} and \'hh each stand for one source
 // byte; \par and every other control word stand for none. Raw CR and LF count

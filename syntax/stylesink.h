@@ -40,7 +40,16 @@ public:
     void Run(std::uint8_t style, std::size_t count)
     {
         if (count <= kBlock - used_) {
-            std::memset(buffer_.get() + used_, style, count);
+            // Most tokens are a few bytes: stores beat a call to memset.
+            // The stores go through char8_t, which may not alias the
+            // scanner's fields, so those stay in registers.
+            auto* p = reinterpret_cast<char8_t*>(buffer_.get() + used_);
+            if (count <= 16) {
+                for (std::size_t i = 0; i < count; ++i)
+                    p[i] = static_cast<char8_t>(style);
+            } else {
+                std::memset(p, style, count);
+            }
             used_ += count;
             return;
         }

@@ -99,6 +99,19 @@ void BM_ReadStyles(benchmark::State& state, Language lang)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// The style path the editor's pass uses: style bytes straight from the scan.
+void BM_Styles(benchmark::State& state, Language lang)
+{
+    const std::string& text = corpusText(lang.folder);
+    auto c = vorn::createConverter(lang.syntaxName);
+    vorn::syntaxtest::StyleBuffer out(text.size());
+    for (auto _ : state) {
+        c->WriteStyles(text.c_str(), out);
+        benchmark::DoNotOptimize(out.styles.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 const int registered = [] {
     for (const vorn::SyntaxEntry& e : vorn::syntaxTable()) {
         const Language l{std::string(vorn::syntaxtest::corpusFolder(e.name)), e.name};
@@ -107,6 +120,8 @@ const int registered = [] {
         benchmark::RegisterBenchmark((std::string("PlainTableScan/") + l.folder).c_str(), BM_PlainTableScan, l)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("ReadStyles/") + l.folder).c_str(), BM_ReadStyles, l)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Styles/") + l.folder).c_str(), BM_Styles, l)
             ->Unit(benchmark::kMillisecond);
     }
     return 0;
