@@ -92,12 +92,17 @@ void TRecovery::timeUp()
         write(std::move(*job));
 }
 
-std::optional<TRecovery::Job> TRecovery::snapshot() const
+std::optional<TRecovery::Job> TRecovery::snapshot()
 {
     if (!enabled_ || form_->marker() != QLatin1String("1"))
         return std::nullopt;
     Job job;
-    job.pane = form_->Edit1->text8();
+    {
+        std::lock_guard lock(mutex_);
+        job.pane.swap(spare_);
+    }
+    const std::string_view text = form_->Edit1->bytes();
+    job.pane.assign(text.data(), text.size());
     job.encoding = form_->document()->encoding();
     Journal& m = job.meta;
     if (!form_->document()->untitled())
@@ -131,12 +136,17 @@ void TRecovery::runWorker()
         busy_ = true;
         lock.unlock();
         QString failure;
+        std::string room;
         try {
-            file_.write(finish(std::move(job.pane), job.encoding, std::move(job.meta)));
+            Journal journal = finish(std::move(job.pane), job.encoding, std::move(job.meta));
+            file_.write(journal);
+            room = std::move(journal.text);
         } catch (const std::exception& e) {
             failure = QString::fromLocal8Bit(e.what());
         }
         lock.lock();
+        if (room.capacity() > spare_.capacity())
+            spare_ = std::move(room);
         busy_ = false;
         wake_.notify_all();
         QMetaObject::invokeMethod(this, [this, failure] { reportFailure(failure); }, Qt::QueuedConnection);
@@ -168,6 +178,8 @@ void TRecovery::clear()
     timer_.stop();
     settle();
     file_.remove();
+    std::lock_guard lock(mutex_);
+    std::string().swap(spare_);  // no unsaved work: no room kept for its copy
 }
 
 void TRecovery::writeNow()

@@ -52,7 +52,7 @@ private:
         TextEncoding encoding = TextEncoding::Utf8;
         Journal meta;      // everything but the text
     };
-    std::optional<Job> snapshot() const;
+    std::optional<Job> snapshot();
     void write(Job job);
     void restore(const Journal& journal, TextEncoding encoding);
     // Drops a waiting write and waits for one in progress.
@@ -69,6 +69,9 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::optional<Job> pending_;
+    // The room of the last copy, handed back by the worker: a fresh copy of a
+    // long document would fault in every page of it on the typing thread.
+    std::string spare_;
     bool busy_ = false;
     bool stopping_ = false;
     std::thread worker_;

@@ -8,8 +8,9 @@
 // language into the middle of the 10 MB file and takes it out again by undo,
 // median of both, each until coloured.
 // "journal ms" is what the recovery journal costs the typing thread when it is
-// due (the copy of the pane), "key in write" the slowest of four keystrokes
-// typed while the worker thread writes it.
+// due (the copy of the pane): the first copy of a document, then a later one,
+// which reuses the room of the one before; "key in write" the slowest of four
+// keystrokes typed while the worker thread writes it.
 //
 // Usage: bench_editor [--langs html,js,...] [--sizes 1mb,10mb] [--keys N] [--no-memory]
 // The 10 MB files are unpacked once into $TMPDIR/vorn-bench-editor.
@@ -103,7 +104,7 @@ void caretToMiddle(vorn::TEditPane* pane)
 }
 
 struct Figures {
-    double openMs = 0, medianMs = 0, maxMs = 0, journalMs = 0, keyInWriteMs = 0;
+    double openMs = 0, medianMs = 0, maxMs = 0, journalMs = 0, journalNextMs = 0, keyInWriteMs = 0;
     double worstMs = -1, pasteMs = -1;
 };
 
@@ -202,6 +203,10 @@ Figures measure(vorn::TForm1* form, const QString& file, const char* syntax, int
         f.keyInWriteMs = std::max(f.keyInWriteMs, clock.nsecsElapsed() / 1e6);
         QCoreApplication::processEvents();
     }
+    QTest::qWait(1000);  // the worker's write ends
+    clock.restart();
+    form->recovery()->timeUp();
+    f.journalNextMs = clock.nsecsElapsed() / 1e6;
     form->recovery()->clear();
     form->Timer1->stop();
     form->setMarker(QString());
@@ -275,9 +280,9 @@ int main(int argc, char** argv)
             memory = false;
     }
 
-    std::printf("%-5s %-5s %10s %12s %12s %10s %10s %12s %12s %10s %14s\n", "lang", "size", "open ms", "key median",
+    std::printf("%-5s %-5s %10s %12s %12s %10s %10s %12s %8s %12s %10s %14s\n", "lang", "size", "open ms", "key median",
                 "key max",
-                "worst ms", "paste ms", "journal ms", "key in write",
+                "worst ms", "paste ms", "journal ms", "next", "key in write",
                 "bytes", "peak/size");
     std::fflush(stdout);
     vorn::EditorWindows editor;
@@ -311,9 +316,9 @@ int main(int argc, char** argv)
                     peak = QString::number((out[1].toDouble() - out[0].toDouble()) * 1024.0 / bytes, 'f', 2);
             }
             auto figure = [](double ms) { return ms < 0 ? QStringLiteral("-") : QString::number(ms, 'f', 1); };
-            std::printf("%-5s %-5s %10.1f %12.2f %12.2f %10s %10s %12.2f %12.2f %10lld %14s\n", lang.folder.c_str(),
+            std::printf("%-5s %-5s %10.1f %12.2f %12.2f %10s %10s %12.2f %8.2f %12.2f %10lld %14s\n", lang.folder.c_str(),
                         qPrintable(size), f.openMs, f.medianMs, f.maxMs, qPrintable(figure(f.worstMs)),
-                        qPrintable(figure(f.pasteMs)), f.journalMs, f.keyInWriteMs,
+                        qPrintable(figure(f.pasteMs)), f.journalMs, f.journalNextMs, f.keyInWriteMs,
                         static_cast<long long>(bytes), qPrintable(peak));
             std::fflush(stdout);
         }
