@@ -24,12 +24,16 @@ public:
     PaneSink(TEditPane& pane, bool sendAll) : pane_(pane), sendAll_(sendAll) {}
     void Styles(std::size_t at, const char* styles, std::size_t count) override
     {
-        pane_.setStyles(at, styles, count, sendAll_);
+        // Once a whole block has changed (a comment opened above a long
+        // text), the next ones are likely to as well: looking first would
+        // only double the cost.
+        changing_ = pane_.setStyles(at, styles, count, sendAll_ || changing_) == count;
     }
 
 private:
     TEditPane& pane_;
     bool sendAll_;
+    bool changing_ = false;
 };
 
 } // namespace

@@ -216,7 +216,7 @@ std::string TEditPane::styles(std::size_t at, std::size_t count) const
     return result;
 }
 
-void TEditPane::setStyles(std::size_t at, const char* given, std::size_t count, bool sendAll)
+std::size_t TEditPane::setStyles(std::size_t at, const char* given, std::size_t count, bool sendAll)
 {
     std::size_t first = 0, end = count;
     if (!sendAll) {
@@ -225,13 +225,14 @@ void TEditPane::setStyles(std::size_t at, const char* given, std::size_t count, 
         while (first < count && shown[2 * first] == given[first])
             ++first;
         if (first == count)
-            return;
+            return 0;
         while (end > first && shown[2 * (end - 1)] == given[end - 1])
             --end;
     }
     SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(at + first), 0L);
     SendScintilla(SCI_SETSTYLINGEX, static_cast<uintptr_t>(end - first), given + first);
     lastStyled_ += static_cast<long>(end - first);
+    return end - first;
 }
 
 void TEditPane::styleNeeded(int position)

@@ -62,7 +62,8 @@ public:
     void beginStyling() { lastStyled_ = 0; }
     // sendAll sends them without looking (a pass over text that was just
     // loaded or whose styles all change).
-    void setStyles(std::size_t at, const char* styles, std::size_t count, bool sendAll = false);
+    // Returns how many bytes went to the pane.
+    std::size_t setStyles(std::size_t at, const char* styles, std::size_t count, bool sendAll = false);
     // How many bytes the pass since beginStyling sent to the pane (from the
     // first to the last that differed, per range).
     long lastStyledCount() const { return lastStyled_; }
