@@ -3,6 +3,8 @@
 #include "support.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -50,6 +52,45 @@ TEST_F(EditorTest, PaneShowsTheStylesOfAFreshPassAfterEveryKindOfEdit)
     form->synlist->setEditText(QStringLiteral("JAVA SCRIPT"));
     form->synlistChange();
     EXPECT_EQ(paneStyles(pane), expectedStyles(paneText(), "JAVA SCRIPT"));
+}
+
+// A text of many blocks: a comment opened at the top recolours all of it,
+// closing it recolours it back, and a paste and its undo in the middle;
+// each time the pane shows what a whole pass gives, and a keystroke far from
+// any change of state restyles only near it.
+TEST_F(EditorTest, LongTextKeepsTheStylesOfAWholePass)
+{
+    // No "-->" anywhere: a comment opened runs to the end.
+    std::string text;
+    while (text.size() < 400 * 1024)
+        text += "<p class=\"c\">Line &amp; <b>bold</b> <a href=x>link</a></p>\r\n";
+    writeBytes(path("site/long.htm"), text);
+    form->LoadDocument(path("site/long.htm"));
+    EXPECT_EQ(paneStyles(pane), expectedStyles(paneText(), "HTML"));
+    pane->setFocus();
+
+    pane->collapseSelectionAt(0);
+    QTest::keyClicks(pane, "<!-");
+    QTest::keyClick(pane, Qt::Key_Minus);
+    EXPECT_EQ(paneStyles(pane), expectedStyles(paneText(), "HTML"));
+    EXPECT_GT(pane->lastStyledCount(), 300 * 1024);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(pane, Qt::Key_Backspace);
+    EXPECT_EQ(paneText(), text);
+    EXPECT_EQ(paneStyles(pane), expectedStyles(text, "HTML"));
+
+    QGuiApplication::clipboard()->setText(QString::fromStdString("<!-- " + text.substr(0, 100000)));
+    pane->collapseSelectionAt(pane->length() / 2);
+    QTest::keyClick(pane, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(paneStyles(pane), expectedStyles(paneText(), "HTML"));
+    QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(paneText(), text);
+    EXPECT_EQ(paneStyles(pane), expectedStyles(text, "HTML"));
+
+    pane->collapseSelectionAt(pane->length() / 3);
+    QTest::keyClick(pane, Qt::Key_X);
+    EXPECT_EQ(paneStyles(pane), expectedStyles(paneText(), "HTML"));
+    EXPECT_LT(pane->lastStyledCount(), 40);
 }
 
 TEST_F(EditorTest, TextAfterANulByteKeepsTheDefaultStyle)
