@@ -207,15 +207,6 @@ void TEditPane::readStyles(std::size_t at, std::size_t count) const
     SendScintilla(SCI_GETSTYLEDTEXT, static_cast<long>(at), static_cast<long>(at + count), cells_.data());
 }
 
-std::string TEditPane::styles(std::size_t at, std::size_t count) const
-{
-    readStyles(at, count);
-    std::string result(count, '\0');
-    for (std::size_t i = 0; i < count; ++i)
-        result[i] = cells_[2 * i + 1];
-    return result;
-}
-
 std::size_t TEditPane::setStyles(std::size_t at, const char* given, std::size_t count, bool sendAll)
 {
     std::size_t first = 0, end = count;

@@ -67,8 +67,6 @@ public:
     // How many bytes the pass since beginStyling sent to the pane (from the
     // first to the last that differed, per range).
     long lastStyledCount() const { return lastStyled_; }
-    // What the pane shows from at (count bytes).
-    std::string styles(std::size_t at, std::size_t count) const;
 
     // The text's changes since the last takeEdits, in order: count bytes
     // inserted at pos, or removed from it. False when there were too many to

@@ -72,11 +72,6 @@ TRecovery::~TRecovery()
     // A journal still here holds unsaved work: it stays for the next start.
 }
 
-QString TRecovery::journalPath() const
-{
-    return fromPath(file_.path());
-}
-
 void TRecovery::changed()
 {
     // Nothing is copied or written on a keystroke. The timer is not restarted

@@ -42,10 +42,6 @@ public:
     // Writes the journal now, on this thread, if the document is modified.
     void writeNow();
 
-    // This editor's journal, whether or not it exists now.
-    QString journalPath() const;
-    QTimer* timer() { return &timer_; }
-
 private:
     struct Job {
         std::string pane;  // the pane's UTF-8

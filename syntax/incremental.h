@@ -30,9 +30,6 @@ public:
     // which must be the one of every earlier update since Reset.
     Range Update(TRTFSyntax& converter, const char* text, std::size_t size, TStyleSink& sink);
 
-    // For tests: how many checkpoints are kept.
-    std::size_t CheckpointCount() const { return checkpoints_.size(); }
-
     // Bytes on either side of an edit within which a scan may have looked:
     // the converters look a few bytes past a token's end and before its start.
     static constexpr std::ptrdiff_t kMargin = 64;

@@ -63,8 +63,6 @@ public:
         at_ += used_;
         used_ = 0;
     }
-    // The text position of the next style byte.
-    std::size_t Position() const { return at_ + used_; }
 
 private:
     static constexpr std::size_t kBlock = 64 * 1024;
