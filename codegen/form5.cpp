@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -316,9 +318,15 @@ void TForm5::rebuildHeadline()
 
 void TForm5::insertCode(QPlainTextEdit* code)
 {
-    // The field's lines end in LF; the document's in CR LF.
-    QString lines = code->toPlainText();
-    lines.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    // Block by block: toPlainText() would turn non-breaking spaces into
+    // blanks and line separators (U+2028) into line breaks. The field's
+    // lines become the document's CR LF lines.
+    QString lines;
+    for (QTextBlock b = code->document()->begin(); b.isValid(); b = b.next()) {
+        if (b != code->document()->begin())
+            lines += QStringLiteral("\r\n");
+        lines += b.text();
+    }
     windows().Form1->AppendLineAtEnd(lines.toStdString());
 }
 

@@ -195,8 +195,12 @@ void TForm1::createActions()
          QKeySequence(Qt::Key_F11), {}, nullptr);
     Action9->setEnabled(false);
     mengraphic->setEnabled(false);
+    // The window itself holds every command, so that its short-cut works
+    // while the button or menu showing it is out of sight (a tool bar
+    // button pushed into the overflow of a narrow window).
+    addActions(commands());
 
-    connect(FileExit1, &QAction::triggered, this, &QWidget::close);
+    connect(FileExit1, &QAction::triggered, this, &TForm1::quit);
     connect(Action7, &QAction::triggered, this, [] { windows().frmprojects->showFromMenu(); });
     connect(Action3, &QAction::triggered, this, [] {
         auto* help = windows().frmhelp1;
@@ -334,15 +338,20 @@ void TForm1::createBars()
     connect(synlist->lineEdit(), &QLineEdit::textEdited, this, &TForm1::synlistTyped);
 }
 
+QList<QAction*> TForm1::commands() const
+{
+    return {Action1, Action2,   FileOpen1,   FileSaveAs1, Action7,    FileExit1, EditUndo1,
+            EditRedo1, EditCopy1, EditCut1, EditPaste1, SearchFind1, Action9, mengraphic,
+            Action3, Action4,   Action6,     Action5,     Action8};
+}
+
 void TForm1::shareShortcuts(QWidget* window)
 {
     QList<QKeySequence> own;
     for (const QAction* a : window->findChildren<QAction*>())
         if (!a->shortcut().isEmpty())
             own.append(a->shortcut());
-    for (QAction* a : {Action1, Action2, FileOpen1, FileSaveAs1, Action7, FileExit1, EditUndo1, EditRedo1,
-                       EditCopy1, EditCut1, EditPaste1, SearchFind1, Action9, mengraphic, Action3, Action4,
-                       Action6, Action5, Action8})
+    for (QAction* a : commands())
         if (!a->shortcut().isEmpty() && !own.contains(a->shortcut()))
             window->addAction(a);
 }
@@ -352,15 +361,19 @@ void TForm1::showEncoding()
     StatusEncoding->setText(QString::fromLatin1(encodingName(document_->encoding())));
 }
 
-void TForm1::AskToSave()
+bool TForm1::AskToSave()
 {
-    if (marker() == QLatin1String("1"))
-        windows().frmnotsaved->exec();
+    if (marker() != QLatin1String("1"))
+        return true;
+    Tfrmnotsaved* prompt = windows().frmnotsaved;
+    prompt->exec();
+    return !(prompt->answeredYes() && marker() == QLatin1String("1"));
 }
 
 void TForm1::Action1Execute()
 {
-    AskToSave();
+    if (!AskToSave())
+        return;
     setCurrentFileName(kUntitled);
     document_->setEncoding(TextEncoding::Utf8);
     Edit1->setBytes({});
@@ -381,7 +394,8 @@ void TForm1::Action1Execute()
 
 void TForm1::FileOpen1Execute()
 {
-    AskToSave();
+    if (!AskToSave())
+        return;
     const QString path =
         Dialogs::instance().openFileName(this, QStringLiteral("Open"), dialogStartFolder(),
                                          toQtFilter(kOpenFilter));

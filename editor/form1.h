@@ -107,7 +107,10 @@ public:
     void setMarker(const QString& value) { document_->setMarker(value); }
 
     // Operations for the other windows.
-    void AskToSave();
+    // Offers to save a modified document; says whether the caller may replace
+    // it: false only when "Yes" was answered and the document was not saved
+    // (Save As cancelled, a failed write).
+    bool AskToSave();
     void LoadDocument(const QString& path);
     void PointFileList();
     static std::optional<QString> SyntaxForFile(const QString& path);
@@ -128,16 +131,24 @@ public:
     // Sets "Working offline" and the preview's switch together.
     void setWorkingOffline(bool offline);
 
+    // Every command of the main window.
+    QList<QAction*> commands() const;
     // Lets the main window's short-cuts work in another non-modal window,
     // except those on keys the window has commands of its own for.
     void shareShortcuts(QWidget* window);
 
     // Runs FormShow, then shows the window and opens file (if any) as Open does.
     void startUp(const QString& file = {});
+    // File, Exit: closes the main window, or ends the program through shutdown
+    // while start-up has not shown it yet.
+    void quit();
+    // The user quit during start-up; start-up stops where it is.
+    bool quitting() const { return quitting_; }
 
     // Handlers.
     void FormShow();
-    void FormClose();
+    // Shutdown; false when the save prompt stopped it and the editor stays.
+    bool FormClose();
     void Action1Execute();
     void Action2Execute();
     void FileOpen1Execute();
@@ -183,6 +194,10 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // FormShow, then the recovery journal, whatever step of start-up failed.
+    void runStartUp();
+    // Runs shutdown; when it went through, says so with closed().
+    bool shutDown();
     void createActions();
     void createMenus();
     void createBars();
@@ -203,6 +218,7 @@ private:
     TPaneColourer colourer_;
     QString fileListFolder_;
     bool shown_ = false;
+    bool quitting_ = false;
     bool recovered_ = false;  // start-up took a recovery journal
     bool typingSyntax_ = false;
     QPointer<QWidget> findTarget_;                // the edit control Find searches

@@ -212,8 +212,11 @@ void applySettings(EditorWindows& w, const std::string& file)
     main->CheckBox2Click();
     main->setWorkingOffline(offline);
     manager->showprcheck->setChecked(showProjects);
-    if (showProjects)
+    if (showProjects) {
         w.frmprojects->exec();
+        if (main->quitting())
+            return;
+    }
     manager->showmanagercheck->setChecked(showManager);
     if (showManager)
         showWindow(manager);

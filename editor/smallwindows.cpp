@@ -4,6 +4,7 @@
 #include "editor/preview.h"
 #include "editor/windows.h"
 #include "manager/manager.h"
+#include "platform/application.h"
 #include "platform/logo.h"
 #include "platform/paths.h"
 
@@ -16,6 +17,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -130,9 +132,18 @@ Tfrmnotsaved::Tfrmnotsaved()
     centreOnDesktop(this);
 }
 
+void Tfrmnotsaved::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    answeredYes_ = false;
+}
+
 void Tfrmnotsaved::dxButton1Click()
 {
-    windows().Form1->Action2Execute();
+    answeredYes_ = true;
+    // A failed write is reported here; the prompt still closes, and the
+    // command that asked learns that nothing was saved.
+    guarded([] { windows().Form1->Action2Execute(); });
     close();
 }
 
@@ -161,7 +172,9 @@ QString Tfrmhelp1::helpIndexPath()
 void Tfrmhelp1::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
-    FormShow();
+    // Shown after being hidden; a restore from minimised keeps the page read.
+    if (!e->spontaneous())
+        FormShow();
 }
 
 void Tfrmhelp1::FormShow()

@@ -47,6 +47,14 @@ public:
     QPushButton* dxButton2 = nullptr;  // "No"
     void dxButton1Click();
     void dxButton2Click();
+    // The last answer was "Yes" (whether or not the save then went through).
+    bool answeredYes() const { return answeredYes_; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    bool answeredYes_ = false;
 };
 
 // Help.

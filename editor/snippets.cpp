@@ -7,6 +7,8 @@
 #include "editor/windows.h"
 #include "manager/manager.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 
 namespace vorn {
@@ -19,7 +21,9 @@ void TForm1::InsertSnippet(const QString& text)
     scratch->setText(text);
     scratch->selectAll();
     scratch->setFocus();
-    scratch->copy();
+    // Not the field's copy(): it ignores an empty selection, which would
+    // leave the old clipboard to be pasted.
+    QGuiApplication::clipboard()->setText(text);
     Edit1->paste();
     Edit1->runPendingChange();
     // The keyboard focus, as a person clicking into the pane would give it.

@@ -42,28 +42,62 @@ void TForm1::showEvent(QShowEvent* e)
     // The program runs FormShow before it shows the window (startUp); this
     // covers a window shown without it.
     if (!shown_)
-        guarded([this] { FormShow(); });
+        runStartUp();
 }
 
 void TForm1::closeEvent(QCloseEvent* e)
 {
+    if (shutDown())
+        e->accept();
+    else
+        e->ignore();
+}
+
+bool TForm1::shutDown()
+{
     // An error here is reported and the program still ends: a window that
-    // stayed hidden would leave a process nobody can reach.
-    guarded([this] { FormClose(); });
-    e->accept();
-    emit closed();
+    // stayed hidden would leave a process nobody can reach. Only the save
+    // prompt keeps the editor running.
+    bool end = true;
+    guarded([&] { end = FormClose(); });
+    if (end)
+        emit closed();
+    return end;
+}
+
+void TForm1::quit()
+{
+    // A window that was never shown gets no close event from close().
+    if (isVisible()) {
+        close();
+        return;
+    }
+    if (shutDown())
+        quitting_ = true;
+}
+
+void TForm1::runStartUp()
+{
+    guarded([this] { FormShow(); });
+    if (quitting_)
+        return;
+    // Last, so that nothing above replaces the recovered document; and after
+    // a failed step too, or nothing would be journalled all session.
+    guarded([this] { recovered_ = recovery_->start(); });
 }
 
 void TForm1::startUp(const QString& file)
 {
     if (!shown_)
-        guarded([this] { FormShow(); });
+        runStartUp();
+    if (quitting_)
+        return;
     show();
     if (!file.isEmpty())
         guarded([&] {
             // Recovered work is not replaced unasked.
-            if (recovered_)
-                AskToSave();
+            if (recovered_ && !AskToSave())
+                return;
             LoadDocument(file);
         });
 }
@@ -76,11 +110,18 @@ void TForm1::FormShow()
     // Before the projects window, so that a project opened there keeps its
     // start page as the document's file.
     setCurrentFileName(kUntitled);
+    // The design template is nobody's work: quitting from the projects window
+    // does not offer to save it.
+    setMarker(QString());
     const std::string settings = settingsFile();
     if (fileExists(settings)) {
         applySettings(w, settings);
+        if (quitting_)
+            return;
     } else {
         w.frmprojects->exec();
+        if (quitting_)
+            return;
         w.Form4->show();
         w.frmmanager->show();
     }
@@ -92,15 +133,15 @@ void TForm1::FormShow()
     StatusPanel1->setText(QStringLiteral("Line: ") + lineedit->text() + QStringLiteral(" of ") +
                           QString::number(Edit1->lineCount()));
     setMarker(QString());
-    // Last, so that nothing above replaces the recovered document.
-    recovered_ = recovery_->start();
 }
 
-void TForm1::FormClose()
+bool TForm1::FormClose()
 {
-    AskToSave();
+    if (!AskToSave())
+        return false;
     recovery_->clear();
     writeSettings(windows(), settingsFile());
+    return true;
 }
 
 } // namespace vorn

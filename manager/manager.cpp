@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 // Resources of a static library are registered by hand.
 static void initManagerResources()
 {
@@ -113,6 +115,8 @@ Tfrmmanager::Tfrmmanager()
     Edit1 = named(new QLineEdit(this), "Edit1", QStringLiteral("Snippet"));
     Edit1->setGeometry(-400, -400, 120, 21);
     Edit1->setFocusPolicy(Qt::NoFocus);  // out of the Tab order; setFocus still reaches it
+    // A snippet may be long (a data: URI); the field's default limit would cut it.
+    Edit1->setMaxLength(std::numeric_limits<int>::max());
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -291,7 +295,8 @@ void Tfrmmanager::FileListBox1DblClick()
         return;
     const QString path = FileListBox1->fileName();
     TForm1* form = windows().Form1;
-    form->AskToSave();
+    if (!form->AskToSave())
+        return;
     form->LoadDocument(path);
 }
 
@@ -325,7 +330,8 @@ void Tfrmmanager::ButtonClick(int i)
 void Tfrmmanager::Button11Click()
 {
     TForm1* form = windows().Form1;
-    form->AskToSave();
+    if (!form->AskToSave())
+        return;
     form->setCurrentFileName(kUntitled);
     form->LoadPaneText(dataFolder() + QStringLiteral("frametemp.htm"));
 }

@@ -149,6 +149,8 @@ TQuickCodePicker::TQuickCodePicker(const char* object, const QString& caption, c
     setWindowTitle(caption);
     setModal(true);
     FileListBox1 = named(new FileListBox(mask, this), "FileListBox1", QStringLiteral("Lists"));
+    // A list saved under a name starting with "." must be found again.
+    FileListBox1->setShowHidden(true);
     Edit1 = pathField("Edit1", QStringLiteral("Chosen list"), this);
     dxButton1 = button("dxButton1", QStringLiteral("Ok"), this);
     dxButton2 = button("dxButton2", QStringLiteral("Cancel"), this);

@@ -96,6 +96,24 @@ std::string sharedFolder()
     return joinPath(data, "oskvarshared/");
 }
 
+std::string typedFolder(std::string_view typed)
+{
+    if (typed == "~" || typed.starts_with("~/")) {
+        const std::string home = env("HOME");
+        if (home.empty() || home.front() != kPathSep)
+            return {};
+        std::string_view rest = typed.substr(1);
+        while (!rest.empty() && rest.front() == kPathSep)
+            rest.remove_prefix(1);
+        if (rest.empty())
+            return home;
+        return joinPath(home, rest);
+    }
+    if (!typed.empty() && typed.front() == kPathSep)
+        return std::string(typed);
+    return {};
+}
+
 std::string projectsFolder()
 {
     return sharedFolder() + "vornpro/projects/";

@@ -45,6 +45,11 @@ std::string fileNameOf(std::string_view path);
 // Ensures a trailing separator (an empty folder stays empty).
 std::string withTrailingSep(std::string_view folder);
 
+// A folder as the user typed it, made absolute: "~" alone or before a
+// separator is the home folder ($HOME). Another relative path gives "": it
+// would depend on the folder the program was started from.
+std::string typedFolder(std::string_view typed);
+
 // True if name matches one of the ';'-separated masks ("*.htm;*.html"),
 // without regard to case; '*' is any run, '?' any one character.
 bool matchesMask(std::string_view name, std::string_view masks);

@@ -167,12 +167,20 @@ void Tfrmprojects::Dir1Change()
 
 void Tfrmprojects::dxButton2Click()
 {
-    const QString folder = Edit1->text();
-    if (folder.isEmpty())
+    const QString typed = Edit1->text();
+    if (typed.isEmpty())
         return;
+    // Before anything is written: a relative folder would be taken from
+    // wherever the editor was started.
+    const std::string absolute = typedFolder(toPath(typed));
+    if (absolute.empty())
+        vorn::raise("Cannot create file %s", toPath(typed));
+    const QString folder = fromPath(absolute);
+    Edit1->setText(folder);
     TForm1* form = windows().Form1;
     // The document is replaced below: unsaved work is offered for saving first.
-    form->AskToSave();
+    if (!form->AskToSave())
+        return;
     const QString title = projecttitle->text();
     const std::string file = projectFilePath(toPath(title));
     writeProjectFile(file, toPath(folder));
@@ -195,11 +203,17 @@ void Tfrmprojects::FileListBox1Click()
 
 void Tfrmprojects::dxButton3Click()
 {
-    const QString folder = Edit2->text();
-    if (folder.isEmpty())
+    const QString named = Edit2->text();
+    if (named.isEmpty())
         return;
+    // A project file written by hand may name "~/site" or a relative folder.
+    const std::string absolute = typedFolder(toPath(named));
+    if (absolute.empty())
+        vorn::raise("Cannot open file %s", startPageOf(toPath(named)));
+    const QString folder = fromPath(absolute);
     TForm1* form = windows().Form1;
-    form->AskToSave();
+    if (!form->AskToSave())
+        return;
     form->setWindowTitle(fromPath(projectCaption(toPath(openedName_), toPath(folder))));
     form->prodir1->setText(folder);
     loadStartPage(folder);
@@ -208,9 +222,15 @@ void Tfrmprojects::dxButton3Click()
 void Tfrmprojects::loadStartPage(const QString& folder)
 {
     TForm1* form = windows().Form1;
+    // Also when the load fails after the pane was emptied: the preview the
+    // emptying scheduled would write beside a start page that is not there.
+    struct StopDelay {
+        TForm1* form;
+        ~StopDelay() { form->stopPreviewDelay(); }
+    } stopDelay{form};
     form->setCurrentFileName(fromPath(startPageOf(toPath(folder))));
     form->LoadPaneText(form->CurrentFileName());
-    form->Timer1->stop();
+    form->stopPreviewDelay();
     form->PointFileList();
     accept();
 }
@@ -229,7 +249,7 @@ void Tfrmprojects::dxButton4Click()
 void Tfrmprojects::dxButton5Click()
 {
     reject();
-    windows().Form1->FileExit1->trigger();
+    windows().Form1->quit();
 }
 
 } // namespace vorn

@@ -193,6 +193,8 @@ TForm8::TForm8()
     FileListBox1 = new FileListBox(QStringLiteral("*.*"), this);
     FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
     FileListBox1->setAccessibleName(QStringLiteral("Files"));
+    // All files of the site, ".htaccess" and the like included.
+    FileListBox1->setShowHidden(true);
     layout->addWidget(FileListBox1, 1);
     auto* grid = new QGridLayout;
     Edit1 = readOnly(this, "Edit1", "File:", grid);

@@ -19,3 +19,12 @@ build_asan() {
     -DVORN_WERROR=ON -DVORN_SANITIZE=ON -DVORN_GUI=OFF -DVORN_FUZZ=ON -DVORN_BENCH=OFF >/dev/null
   cmake --build "$BUILD_ASAN" -j "$JOBS" "$@"
 }
+
+# The user's shared folder with its projects folder (the programs never create
+# them); prints the shared folder. Harmless when they exist.
+make_shared_folders() {
+  local shared=${VORN_SHARED:-${XDG_DATA_HOME:-$HOME/.local/share}/oskvarshared}
+  shared=${shared%/}
+  mkdir -p "$shared/vornpro/projects"
+  printf '%s\n' "$shared"
+}

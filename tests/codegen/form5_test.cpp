@@ -239,6 +239,26 @@ TEST_F(GeneratorTest, InsertAppendsALineAtTheEnd)
     }
 }
 
+TEST_F(GeneratorTest, InsertTakesTheCodeFieldsCharactersAsTheyAre)
+{
+    g->show();
+    writeBytes(path("site/a.htm"), "<p>a</p>\r\n");
+    form->LoadDocument(path("site/a.htm"));
+    g->PageControl1->setCurrentIndex(5);
+    g->linecode->clear();
+    g->linecode->setFocus();
+    // A non-breaking space, a line separator (U+2028), a line break.
+    QTest::keyClicks(g->linecode, "a");
+    QTest::sendKeyEvent(QTest::Press, g->linecode, Qt::Key_unknown, QString(QChar(0x00A0)), Qt::NoModifier);
+    QTest::keyClicks(g->linecode, "b");
+    QTest::sendKeyEvent(QTest::Press, g->linecode, Qt::Key_unknown, QString(QChar(0x2028)), Qt::NoModifier);
+    QTest::keyClicks(g->linecode, "c");
+    QTest::keyClick(g->linecode, Qt::Key_Return);
+    QTest::keyClicks(g->linecode, "d");
+    QTest::mouseClick(g->dxButton12, Qt::LeftButton);
+    EXPECT_EQ(paneText(), "<p>a</p>\r\na\xC2\xA0" "b\xE2\x80\xA8" "c\r\nd\r\n");
+}
+
 TEST_F(GeneratorTest, InsertIsUndoneInOneStep)
 {
     g->show();

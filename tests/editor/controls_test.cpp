@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <functional>
 #include <set>
@@ -279,4 +280,48 @@ TEST_F(ControlsTest, EveryInteractiveControlOfEveryWindowHasAnAccessibleName)
             all += u + "\n";
         return all;
     }();
+}
+
+// The main window 500 px wide, as a small screen leaves it.
+class NarrowTest : public ControlsTest {
+protected:
+    std::string settings() const override
+    {
+        std::string ini = ControlsTest::settings();
+        ini.replace(ini.find("Width=800"), 9, "Width=500");
+        return ini;
+    }
+};
+
+TEST_F(NarrowTest, ShortCutsWorkWhenTheirButtonsAreOutOfSight)
+{
+    showForm();
+    ASSERT_EQ(form->frameGeometry().width(), 500);
+    // The tool bar's buttons no longer fit and go into its overflow.
+    QToolButton* manager = nullptr;
+    for (auto* b : form->ToolBar1->findChildren<QToolButton*>())
+        if (b->defaultAction() == form->Action8)
+            manager = b;
+    ASSERT_NE(manager, nullptr);
+    ASSERT_FALSE(manager->isVisible());  // the case this test is about
+    pane->setFocus();
+    const struct {
+        Qt::Key key;
+        QWidget* window;
+    } keys[] = {{Qt::Key_F11, editor->frmmanager}, {Qt::Key_F10, editor->Form5}, {Qt::Key_F1, editor->Form4}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.window->objectName().toStdString());
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        QTest::keyClick(QApplication::focusWidget(), k.key);
+        EXPECT_TRUE(k.window->isVisible());
+        k.window->hide();
+    }
+    // F2 saves, through no visible button at all.
+    writeBytes(path("site/a.htm"), "<p>a</p>");
+    form->LoadDocument(path("site/a.htm"));
+    pane->setFocus();
+    QTest::keyClicks(pane, "x");
+    QTest::keyClick(pane, Qt::Key_F2);
+    EXPECT_EQ(readBytes(path("site/a.htm")), "x<p>a</p>");
 }

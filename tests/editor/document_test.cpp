@@ -301,7 +301,7 @@ TEST_F(EditorTest, PromptYesSavesThenGoesOn)
     EXPECT_FALSE(editor->frmnotsaved->isVisible());
 }
 
-TEST_F(EditorTest, PromptYesOnUntitledWithSaveAsCancelledGoesOn)
+TEST_F(EditorTest, PromptYesOnUntitledWithSaveAsCancelledKeepsTheDocument)
 {
     pane->setFocus();
     QTest::keyClicks(pane, "x");
@@ -310,7 +310,7 @@ TEST_F(EditorTest, PromptYesOnUntitledWithSaveAsCancelledGoesOn)
     dialogs.saveAnswers.push_back(QString());
     form->Action1Execute();
     EXPECT_TRUE(asked);
-    EXPECT_EQ(paneText(), kTemplate);
+    EXPECT_EQ(paneText(), "x" + kTemplate);
     EXPECT_EQ(QDir(path("site")).entryList(QDir::Files).size(), 0);
 }
 

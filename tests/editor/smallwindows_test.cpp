@@ -102,6 +102,11 @@ TEST_F(EditorTest, HelpGoesBackToItsIndexEachTimeItIsShown)
     EXPECT_EQ(view->url(), QUrl::fromLocalFile(Tfrmhelp1::helpIndexPath()));
     view->load(QUrl::fromLocalFile(dataFolder() + "help/preview.htm"));
     ASSERT_TRUE(loaded("preview.htm"));
+    // Minimised and restored: still the page being read.
+    help->setWindowState(Qt::WindowMinimized);
+    help->setWindowState(Qt::WindowNoState);
+    QTest::qWait(300);
+    EXPECT_EQ(view->url().fileName(), QStringLiteral("preview.htm"));
     help->hide();
     form->Action3->trigger();
     EXPECT_TRUE(loaded("index.htm"));

@@ -5,10 +5,12 @@
 #include "codegen/form5.h"
 #include "projects/frmprojects.h"
 #include "projects/pickers.h"
+#include "editor/recovery.h"
 #include "editor/settings.h"
 #include "manager/manager.h"
 #include "manager/quickcode.h"
 #include "platform/application.h"
+#include "platform/journal.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,11 +19,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QWebEngineView>
 
+#include <functional>
 #include <ostream>
 
 // Readable failures for lists of window names.
@@ -31,16 +35,19 @@ namespace vorn::test {
 namespace {
 
 // Records which of the editor's windows show, in order, and closes the
-// projects window whenever it comes up modally.
+// projects window whenever it comes up (with Close, unless told otherwise).
 class ShowRecorder : public QObject {
 public:
     explicit ShowRecorder(EditorWindows& w)
     {
-        for (QWidget* window : std::initializer_list<QWidget*>{w.Form1, w.Form3, w.Form4, w.frmmanager, w.frmprojects})
+        for (QWidget* window :
+             std::initializer_list<QWidget*>{w.Form1, w.Form3, w.Form4, w.frmmanager, w.frmprojects, w.frmnotsaved})
             window->installEventFilter(this);
         projects = w.frmprojects;
+        closeProjects = [this] { projects->reject(); };
     }
     QStringList shown;
+    std::function<void()> closeProjects;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
@@ -49,7 +56,7 @@ protected:
             shown << o->objectName();
             if (o == projects) {
                 shown << (projects->isModal() ? QStringLiteral("(modal)") : QString());
-                QTimer::singleShot(0, projects, &QDialog::reject);
+                QTimer::singleShot(0, projects, closeProjects);
             }
         }
         return false;
@@ -66,9 +73,11 @@ protected:
     QString settingsPath() const { return path(QStringLiteral("vornpro.ini")); }
 
     // Start-up as the program runs it; the windows that showed, in order.
-    QStringList start(const QString& file = {})
+    QStringList start(const QString& file = {}, std::function<void(ShowRecorder&)> prepare = {})
     {
         ShowRecorder recorder(*editor);
+        if (prepare)
+            prepare(recorder);
         form->startUp(file);
         return recorder.shown;
     }
@@ -299,6 +308,38 @@ TEST_F(StartupTest, AnUnreadableMarkerStopsStartUpButTheWindowComesUp)
     EXPECT_TRUE(editor->Form4->WebBrowser1->url().isEmpty());  // no start page
     EXPECT_EQ(shown.last(), "Form1");
     EXPECT_TRUE(form->isVisible());
+    // Unsaved work is journalled all the same.
+    pane = form->Edit1;
+    pane->setFocus();
+    QTest::keyClicks(pane, "x");
+    EXPECT_TRUE(waitUntil([] { return listJournals(recoveryFolder()).size() == 1; }, kJournalDelayMs + 2000));
+}
+
+TEST_F(StartupTest, QuitInTheProjectsWindowAtStartUpEndsTheProgramThroughShutdown)
+{
+    for (const char* settings : {"", "[Vorn options]\r\nShow Project Start=1\r\nShow Manager Start=1\r\n"}) {
+        SCOPED_TRACE(*settings ? "settings ask for the projects window" : "first run");
+        editor.reset();
+        QFile::remove(settingsPath());
+        if (*settings)
+            writeBytes(settingsPath(), settings);
+        editor = std::make_unique<EditorWindows>();
+        form = editor->Form1;
+        editor->Form3->Timer1->start(0);
+        QSignalSpy closed(form, &TForm1::closed);
+        const QStringList shown = start({}, [&](ShowRecorder& r) {
+            r.closeProjects = [&] { QTest::mouseClick(editor->frmprojects->dxButton5, Qt::LeftButton); };
+        });
+        EXPECT_EQ(closed.count(), 1);
+        // No save prompt for the untouched page, and nothing shown after the projects window.
+        EXPECT_EQ(shown, (QStringList{"Form3", "frmprojects", "(modal)"}));
+        EXPECT_FALSE(form->isVisible());
+        // Shutdown wrote the settings.
+        const std::string out = written();
+        EXPECT_NE(out.find("Show Project Start=1\r\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("Top Manager="), std::string::npos) << out;
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
 }
 
 TEST_F(StartupTest, FileOnTheCommandLineIsOpenedAfterStartUp)

@@ -3,8 +3,11 @@
 #include "support.h"
 
 #include "editor/preview.h"
+#include "editor/recovery.h"
 #include "editor/smallwindows.h"
 #include "platform/file_widgets.h"
+#include "platform/journal.h"
+#include "projects/frmprojects.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -160,6 +163,27 @@ TEST_F(ManagerTest, ASnippetReplacesTheSelectionThroughTheClipboard)
     doubleClickRow(manager->ListBox2, rowOf(manager->ListBox2, QStringLiteral("&euro;")));
     EXPECT_EQ(paneText(), "&euro;a &copy; here");
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("&euro;"));
+}
+
+TEST_F(ManagerTest, EmptyAndLongSnippetsGoInExactly)
+{
+    form->show();
+    manager->show();
+    manager->PageControl1->setCurrentWidget(manager->TabSheet2);
+    // An empty entry, and one longer than a line edit holds by default (a data: URI).
+    const std::string uri = "<img src=\"data:image/png;base64," + std::string(40000, 'A') + "\">";
+    writeBytes(qcode("mine.qzu"), "\r\n" + uri + "\r\n");
+    loadListFile(manager->ListBox1, qcode("mine.qzu"));
+    ASSERT_EQ(manager->ListBox1->count(), 2);
+    pane->setBytes("page");
+    pane->collapseSelectionAt(4);
+    QApplication::clipboard()->setText(QStringLiteral("held before"));
+    doubleClickRow(manager->ListBox1, 0);
+    EXPECT_EQ(paneText(), "page");
+    EXPECT_EQ(QApplication::clipboard()->text(), QString());
+    doubleClickRow(manager->ListBox1, 1);
+    EXPECT_EQ(paneText(), "page" + uri);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), uri);
 }
 
 TEST_F(ManagerTest, TheFileListFollowsTheDocumentsFolder)
@@ -320,6 +344,110 @@ TEST_F(ManagerTest, TheFramesTemplateWorksInThePreview)
         return false;
     };
     EXPECT_TRUE(waitUntil([&] { return dark(0, 190) && dark(215, 640); }, 5000));
+}
+
+// "Yes" in the save prompt and then no save (Save As cancelled, or a write
+// that fails): every command that asked stops, and the document, its name and
+// its journal stay.
+TEST_F(ManagerTest, YesWithoutASaveStopsEveryCommandThatAsked)
+{
+    Tfrmprojects* projects = editor->frmprojects;
+    writeBytes(path("site/b.htm"), "<p>b</p>");
+    QDir().mkpath(path("project"));
+    QDir().mkpath(path("shared/vornpro/projects"));
+    writeBytes(path("shared/vornpro/projects/Shop.vorn"), path("project").toStdString() + "\r\n");
+    QSignalSpy closed(form, &TForm1::closed);
+    form->show();
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } commands[] = {
+        {"New", [&] { form->Action1->trigger(); }},
+        {"Open", [&] {
+             dialogs.openAnswers = {path("site/b.htm")};
+             QTest::keyClick(pane, Qt::Key_O, Qt::ControlModifier);
+         }},
+        {"Exit", [&] { form->FileExit1->trigger(); }},
+        {"Create project", [&] {
+             projects->showFromMenu();
+             projects->Edit1->setText(path("project"));
+             QTest::mouseClick(projects->dxButton2, Qt::LeftButton);
+         }},
+        {"Open project", [&] {
+             projects->showFromMenu();
+             projects->PageControl1->setCurrentIndex(1);
+             ASSERT_EQ(projects->FileListBox1->count(), 1);
+             clickRow(projects->FileListBox1, 0);
+             QTest::mouseClick(projects->dxButton3, Qt::LeftButton);
+         }},
+        {"Frames", [&] {
+             manager->show();
+             manager->PageControl1->setCurrentWidget(manager->TabSheet3);
+             QTest::mouseClick(manager->Button11, Qt::LeftButton);
+         }},
+        {"File list", [&] {
+             manager->show();
+             manager->PageControl1->setCurrentWidget(manager->TabSheet1);
+             manager->pointFileList(path("site"));
+             doubleClickRow(manager->FileListBox1, rowOf(manager->FileListBox1, QStringLiteral("b.htm")));
+         }},
+    };
+    for (bool untitled : {true, false}) {
+        for (const auto& command : commands) {
+            SCOPED_TRACE(std::string(command.name) + (untitled ? ", Save As cancelled" : ", the write fails"));
+            dialogs.messages.clear();
+            form->setMarker(QString());  // the last case's kept work goes unasked
+            if (untitled) {
+                form->Action1Execute();
+            } else {
+                // A document whose folder is gone by the time it is saved.
+                QDir().mkpath(path("gone"));
+                writeBytes(path("gone/a.htm"), "<p>a</p>");
+                form->LoadDocument(path("gone/a.htm"));
+                QDir(path("gone")).removeRecursively();
+            }
+            pane->setFocus();
+            QTest::keyClicks(pane, "typed");
+            const std::string before = paneText();
+            const QString name = form->CurrentFileName();
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+            bool asked = false;
+            QTimer::singleShot(0, editor->frmnotsaved, [&] {
+                asked = editor->frmnotsaved->isVisible();
+                QTest::mouseClick(editor->frmnotsaved->dxButton1, Qt::LeftButton);  // "Yes"
+            });
+            command.act();
+            EXPECT_TRUE(asked);
+            EXPECT_FALSE(editor->frmnotsaved->isVisible());
+            EXPECT_EQ(paneText(), before);
+            EXPECT_EQ(form->CurrentFileName(), name);
+            EXPECT_EQ(form->marker(), QStringLiteral("1"));
+            EXPECT_TRUE(form->prodir1->text().isEmpty());
+            EXPECT_EQ(closed.count(), 0);
+            EXPECT_TRUE(form->isVisible());
+            if (untitled)
+                EXPECT_TRUE(dialogs.messages.empty());
+            else
+                EXPECT_EQ(dialogs.messages, (std::vector<QString>{"Cannot create file " + path("gone/a.htm")}));
+            projects->hide();
+            manager->hide();
+            dialogs.openAnswers.clear();
+        }
+    }
+
+    // The journal of the kept work stays too.
+    form->recovery()->start();
+    form->setMarker(QString());
+    form->Action1Execute();
+    pane->setFocus();
+    QTest::keyClicks(pane, "kept");
+    ASSERT_TRUE(waitUntil([] { return listJournals(recoveryFolder()).size() == 1; }, kJournalDelayMs + 2000));
+    QTimer::singleShot(0, editor->frmnotsaved,
+                       [&] { QTest::mouseClick(editor->frmnotsaved->dxButton1, Qt::LeftButton); });
+    form->FileExit1->trigger();
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_EQ(listJournals(recoveryFolder()).size(), 1u);
 }
 
 } // namespace

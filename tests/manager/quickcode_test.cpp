@@ -202,6 +202,29 @@ TEST_F(QuickCodeTest, BuildSaveAndEditAUserList)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST_F(QuickCodeTest, AListNamedWithALeadingDotCanBeOpenedAgain)
+{
+    Tfrmnewedit* w = editor->frmnewedit;
+    w->show();
+    QTest::keyClicks(w->Edit1, "<hr>");
+    QTest::mouseClick(w->dxButton1, Qt::LeftButton);
+    QTest::keyClicks(w->LabeledEdit1, ".mine");
+    QTest::mouseClick(w->dxButton6, Qt::LeftButton);
+    ASSERT_EQ(readBytes(qcode(".mine.qzu")), "<hr>\r\n");
+    // Every picker of the folder lists it.
+    w->show();
+    QTest::mouseClick(w->dxButton5, Qt::LeftButton);
+    bool ran = false;
+    whenShown(editor->frmoecodlist, [&] { pick(editor->frmoecodlist, QStringLiteral(".mine.qzu")); }, &ran);
+    QTest::mouseClick(w->dxButton4, Qt::LeftButton);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(texts(w->ListBox2), QStringList{"<hr>"});
+    whenShown(editor->frmexcodlist1, [&] { pick(editor->frmexcodlist1, QStringLiteral(".mine.qzu")); }, &ran);
+    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
+    EXPECT_EQ(texts(w->ListBox1), QStringList{"<hr>"});
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(QuickCodeTest, PickerAndSaveFailuresKeepTheLists)
 {
     Tfrmnewedit* w = editor->frmnewedit;

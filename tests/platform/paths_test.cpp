@@ -100,3 +100,21 @@ TEST(Paths, MasksIgnoreCase)
 }
 
 } // namespace
+
+TEST(Paths, TypedFoldersAreAbsoluteOrRefused)
+{
+    EnvVar h("HOME", "/home/u");
+    const struct {
+        const char* typed;
+        const char* folder;  // "" refused
+    } cases[] = {
+        {"/srv/site", "/srv/site"}, {"~", "/home/u"},        {"~/", "/home/u"},
+        {"~/web/shop", "/home/u/web/shop"}, {"~//web", "/home/u/web"},
+        {"site", ""},               {"./site", ""},         {"../site", ""},
+        {"~other/site", ""},        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(typedFolder(c.typed), c.folder) << c.typed;
+    EnvVar none("HOME", nullptr);
+    EXPECT_EQ(typedFolder("~/web"), "");
+}

@@ -183,6 +183,7 @@ TEST_F(PickerTest, ChooseSiteInSiteAndFilesModes)
     openProject();
     writeBytes(path("site/about.htm"), "about");
     writeBytes(path("site/files/report.pdf"), "pdf");
+    writeBytes(path("site/.htaccess"), "Options -Indexes\n");
     generator->show();
     generator->PageControl1->setCurrentIndex(1);
     TForm8* w = editor->Form8;
@@ -193,6 +194,7 @@ TEST_F(PickerTest, ChooseSiteInSiteAndFilesModes)
     } cases[] = {
         {false, QStringLiteral("about.htm"), QStringLiteral("about.htm")},
         {true, QStringLiteral("report.pdf"), QStringLiteral("files/report.pdf")},
+        {false, QStringLiteral(".htaccess"), QStringLiteral(".htaccess")},
         {false, QString(), QString()},
         {true, QString(), QStringLiteral("files/")},
     };
@@ -220,11 +222,11 @@ TEST_F(PickerTest, ChooseSiteInSiteAndFilesModes)
         QStringList site;
         for (int i = 0; i < w->FileListBox1->count(); ++i)
             site << w->FileListBox1->item(i)->text();
-        EXPECT_EQ(site, (QStringList{QStringLiteral("about.htm"), QStringLiteral("index.htm")}));
+        EXPECT_EQ(site, (QStringList{QStringLiteral(".htaccess"), QStringLiteral("about.htm"), QStringLiteral("index.htm")}));
         QTest::mouseClick(w->Button2, Qt::LeftButton);
         EXPECT_EQ(w->FileListBox1->count(), 1);
         QTest::mouseClick(w->Button1, Qt::LeftButton);
-        EXPECT_EQ(w->FileListBox1->count(), 2);
+        EXPECT_EQ(w->FileListBox1->count(), 3);
         // Close sets nothing.
         QTest::mouseClick(w->dxButton1, Qt::LeftButton);
     });

@@ -139,8 +139,38 @@ TEST_F(ProjectTest, MissingFolderOrTemplateFailsAtTheStartPage)
         EXPECT_EQ(form->CurrentFileName(), c.folder + "/index.htm");
         EXPECT_EQ(paneText(), "");
         EXPECT_TRUE(editor->frmprojects->isVisible());
+        // The emptied pane's preview is not written a second later beside a
+        // start page that is not there.
+        QTest::qWait(form->Timer1->interval() + 300);
+        EXPECT_EQ(messages().size(), 1u);
+        EXPECT_FALSE(form->Timer1->isActive());
     }
     EXPECT_TRUE(QFileInfo(path("site/files")).isDir());
+}
+
+TEST_F(ProjectTest, HomeFolderIsExpandedAndOtherRelativeFoldersAreRefused)
+{
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(path("home")));
+    QDir().mkpath(path("home/web"));
+    const std::string before = paneText();
+    for (const char* typed : {"web", "./web", "../web"}) {
+        SCOPED_TRACE(typed);
+        messages().clear();
+        createProject(QStringLiteral("Rel"), QLatin1String(typed));
+        EXPECT_EQ(messages(), (std::vector<QString>{QStringLiteral("Cannot create file ") + QLatin1String(typed)}));
+        EXPECT_FALSE(QFile::exists(projects("Rel.vorn")));
+        EXPECT_TRUE(form->prodir1->text().isEmpty());
+        EXPECT_EQ(paneText(), before);
+    }
+    messages().clear();
+    createProject(QStringLiteral("Home"), QStringLiteral("~/web"));
+    qputenv("HOME", home);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(readBytes(projects("Home.vorn")), path("home/web").toStdString() + "\r\n");
+    EXPECT_EQ(form->prodir1->text(), path("home/web"));
+    EXPECT_EQ(form->CurrentFileName(), path("home/web/index.htm"));
+    EXPECT_EQ(paneText(), shippedTemplate());
 }
 
 TEST_F(ProjectTest, CreateAndOpenAskToSaveAModifiedDocument)
