@@ -21,7 +21,9 @@ namespace {
 const vorn::ProgramInfo kInfo{
     "vornpro", "Vorn Web Editor Pro: a source editor for web pages and scripts.", "3.0.2", "[FILE]",
     "Opens FILE as the document once the editor has started.\n"
-    "The settings file is vornpro.ini beside the program; VORN_SETTINGS names another.\n"
+    "The settings file is vornpro.ini beside the program, or\n"
+    "$XDG_CONFIG_HOME/vornpro/vornpro.ini when the program folder is the system's;\n"
+    "VORN_SETTINGS names another.\n"
     "Unsaved work is journalled in $XDG_STATE_HOME/vornpro/recovery (else\n"
     "~/.local/state/vornpro/recovery) and offered back at the next start.\n"
     "\n"

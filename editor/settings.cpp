@@ -106,9 +106,7 @@ std::string flag(const QCheckBox* box)
 
 std::string settingsFile()
 {
-    if (const char* over = std::getenv("VORN_SETTINGS"); over && *over)
-        return over;
-    return programFolder() + "vornpro.ini";
+    return settingsPath(programFolder());
 }
 
 bool flagOn(std::string_view value)

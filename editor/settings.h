@@ -12,8 +12,9 @@ namespace vorn {
 
 class EditorWindows;
 
-// "vornpro.ini" in the program folder, or the file $VORN_SETTINGS names
-// (tests give every editor a file of its own).
+// "vornpro.ini" in the program folder, or in the user's config folder when the
+// program folder is the system's, or the file $VORN_SETTINGS names (tests give
+// every editor a file of its own).
 std::string settingsFile();
 
 // A flag as read: only exactly "1" is on.

@@ -14,6 +14,7 @@
 #include "marker/marker.h"
 #include "platform/application.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -28,7 +29,7 @@ namespace {
 // Enables the command and fills the field when the marker file exists.
 void readToolMarker(std::string_view marker, QAction* command, QLineEdit* field)
 {
-    if (auto folder = readMarker(markerPath(marker))) {
+    if (auto folder = readMarker(findMarker(marker))) {
         command->setEnabled(true);
         field->setText(QFile::decodeName(QByteArray::fromStdString(*folder)));
     }
@@ -106,6 +107,8 @@ void TForm1::FormShow()
 {
     shown_ = true;
     EditorWindows& w = windows();
+    if (programFolderIsSystems(programFolder()))
+        makeSharedFolders();
     w.Form3->showModal();
     // Before the projects window, so that a project opened there keeps its
     // start page as the document's file.

@@ -76,6 +76,11 @@ QString quickCodeFolder()
     return dataFolder() + QStringLiteral("qcode/");
 }
 
+QString userQuickCodeFolder()
+{
+    return fromPath(userListFolder(programFolder(), toPath(quickCodeFolder())));
+}
+
 const char* const Tfrmmanager::kToolTexts[6] = {
     "<div align=\"left\"></div>", "<div align=\"center\"></div>", "<div align=\"right\"></div>",
     "<b></b>",                    "<i></i>",                      "<u></u>",

@@ -24,6 +24,9 @@ QString dataFolder();
 void setDataFolder(const QString& folder);
 // The quick code folder, with its trailing '/'.
 QString quickCodeFolder();
+// Where the user's own lists are written and also listed from: the quick code
+// folder, or a folder of the user's when the program folder is the system's.
+QString userQuickCodeFolder();
 
 class Tfrmmanager : public QWidget {
     Q_OBJECT

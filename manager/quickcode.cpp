@@ -178,7 +178,7 @@ void TQuickCodePicker::showEvent(QShowEvent* e)
 void TQuickCodePicker::FormShow()
 {
     // Read afresh, nothing chosen yet.
-    FileListBox1->setDirectory(quickCodeFolder());
+    FileListBox1->setDirectory(userQuickCodeFolder(), quickCodeFolder());
     FileListBox1->selectQuietly(-1);
     Edit1->clear();
 }
@@ -347,7 +347,7 @@ void Tfrmnewedit::dxButton6Click()
     if (LabeledEdit1->isEnabled()) {
         if (LabeledEdit1->text().isEmpty())
             return;
-        path = userListPath(toPath(quickCodeFolder()), toPath(LabeledEdit1->text()));
+        path = userListPath(toPath(userQuickCodeFolder()), toPath(LabeledEdit1->text()));
     } else {
         path = toPath(LabeledEdit1->text());
     }

@@ -17,6 +17,18 @@ std::string markerPath(std::string_view markerName)
     return sharedFolder() + std::string(markerName);
 }
 
+std::string findMarker(std::string_view markerName)
+{
+    const std::string own = markerPath(markerName);
+    struct stat st {};
+    if (::lstat(own.c_str(), &st) == 0 || errno != ENOENT)
+        return own;
+    const std::string shipped = systemSharedFolder() + std::string(markerName);
+    if (::lstat(shipped.c_str(), &st) == 0)
+        return shipped;
+    return own;
+}
+
 std::optional<std::string> readMarker(const std::string& path)
 {
     struct stat st {};

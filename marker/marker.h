@@ -13,6 +13,10 @@ inline constexpr std::string_view kEditorMarker = "vornpro.tcb";
 // The marker's path in the shared folder.
 std::string markerPath(std::string_view markerName);
 
+// Where to read a marker: the user's shared folder, else the folder a package
+// ships its markers in (systemSharedFolder); the user's path when neither has it.
+std::string findMarker(std::string_view markerName);
+
 // The first line of the marker file (up to the first line end or the end of
 // the file); nullopt when the file does not exist, "Cannot open file %s" when
 // it exists but cannot be read.

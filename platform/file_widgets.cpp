@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <map>
+
 namespace vorn {
 
 // File names are bytes. Valid UTF-8 decodes as usual; every byte that is not
@@ -190,21 +192,34 @@ void FileListBox::mousePressEvent(QMouseEvent* event)
     QListWidget::mousePressEvent(event);
 }
 
-void FileListBox::setDirectory(const QString& path)
+void FileListBox::setDirectory(const QString& path, const QString& also)
 {
     dir_ = path;
     quiet_ = true;
     clear();
-    for (const std::string& name : listFiles(toPath(path), toPath(mask_), showHidden_)) {
+    std::vector<std::string> names = listFiles(toPath(path), toPath(mask_), showHidden_);
+    std::map<std::string, std::string> folderOf;  // name bytes to their folder
+    for (const std::string& name : names)
+        folderOf.emplace(name, toPath(path));
+    if (!also.isEmpty() && QDir::cleanPath(also) != QDir::cleanPath(path)) {
+        for (std::string& name : listFiles(toPath(also), toPath(mask_), showHidden_))
+            if (folderOf.emplace(name, toPath(also)).second)
+                names.push_back(std::move(name));
+        sortNames(names);
+    }
+    for (const std::string& name : names) {
         auto* entry = new QListWidgetItem(fromPath(name), this);
         entry->setData(Qt::UserRole, QByteArray::fromStdString(name)); // the name's own bytes
+        entry->setData(Qt::UserRole + 1, QByteArray::fromStdString(folderOf[name]));
     }
     quiet_ = false;
 }
 
 QString FileListBox::filePath(int i) const
 {
-    return fromPath(vorn::joinPath(toPath(dir_), item(i)->data(Qt::UserRole).toByteArray().toStdString()));
+    const QListWidgetItem* e = item(i);
+    return fromPath(vorn::joinPath(e->data(Qt::UserRole + 1).toByteArray().toStdString(),
+                                   e->data(Qt::UserRole).toByteArray().toStdString()));
 }
 
 QString FileListBox::fileName() const

@@ -42,7 +42,9 @@ class FileListBox : public QListWidget {
 public:
     FileListBox(const QString& mask, QWidget* parent = nullptr);
     QString directory() const { return dir_; }
-    void setDirectory(const QString& path);
+    // Lists the folder's files; with also (another folder), its files too,
+    // all sorted by name, a name of the first folder hiding the same in also.
+    void setDirectory(const QString& path, const QString& also = {});
     // Full path of entry i, or of the selected entry.
     QString filePath(int i) const;
     QString fileName() const;

@@ -38,6 +38,16 @@ struct ByName {
     }
 };
 
+std::vector<std::string> sorted(std::vector<std::pair<std::string, std::string>> keyed)
+{
+    std::sort(keyed.begin(), keyed.end(), ByName());
+    std::vector<std::string> names;
+    names.reserve(keyed.size());
+    for (auto& k : keyed)
+        names.push_back(std::move(k.second));
+    return names;
+}
+
 template <class Keep>
 std::vector<std::string> list(const std::string& folder, bool hidden, Keep keep)
 {
@@ -49,15 +59,19 @@ std::vector<std::string> list(const std::string& folder, bool hidden, Keep keep)
         if (!name.empty() && (hidden || name[0] != '.') && keep(*it, name))
             keyed.emplace_back(folded(name), name);
     }
-    std::sort(keyed.begin(), keyed.end(), ByName());
-    std::vector<std::string> names;
-    names.reserve(keyed.size());
-    for (auto& k : keyed)
-        names.push_back(std::move(k.second));
-    return names;
+    return sorted(std::move(keyed));
 }
 
 } // namespace
+
+void sortNames(std::vector<std::string>& names)
+{
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (auto& n : names)
+        keyed.emplace_back(folded(n), std::move(n));
+    names = sorted(std::move(keyed));
+}
 
 std::vector<std::string> listFiles(const std::string& folder, const std::string& masks, bool hidden)
 {

@@ -11,6 +11,9 @@ namespace vorn {
 // A folder that cannot be read gives an empty list.
 std::vector<std::string> listFiles(const std::string& folder, const std::string& masks, bool hidden = false);
 
+// Sorts names as listFiles does.
+void sortNames(std::vector<std::string>& names);
+
 // Names of the sub-folders of folder, sorted the same way, hidden ones left out.
 std::vector<std::string> listFolders(const std::string& folder);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <climits>
 #include <vector>
@@ -112,6 +113,75 @@ std::string typedFolder(std::string_view typed)
     if (!typed.empty() && typed.front() == kPathSep)
         return std::string(typed);
     return {};
+}
+
+bool programFolderIsSystems(const std::string& folder)
+{
+    struct stat st {};
+    if (::stat(joinPath(folder, kPackagedFile).c_str(), &st) == 0)
+        return true;
+    return ::access(folder.c_str(), W_OK) != 0;
+}
+
+namespace {
+
+// $name, else $HOME + fallback.
+std::string xdgFolder(const char* name, std::string_view fallback)
+{
+    std::string v = env(name);
+    if (v.empty() || v.front() != kPathSep)  // relative values are invalid and ignored
+        v = joinPath(env("HOME"), fallback);
+    return withTrailingSep(v);
+}
+
+// Creates folder and its missing parents (0700, as the XDG folders ask);
+// a failure shows later, when a file is written there.
+void makeUserFolder(const std::string& folder)
+{
+    std::string sofar;
+    for (std::size_t at = 0; at < folder.size();) {
+        std::size_t next = folder.find(kPathSep, at + 1);
+        if (next == std::string::npos)
+            next = folder.size();
+        sofar = folder.substr(0, next);
+        if (!sofar.empty() && sofar != "/")
+            ::mkdir(sofar.c_str(), 0700);
+        at = next;
+    }
+}
+
+} // namespace
+
+std::string settingsPath(const std::string& programFolder)
+{
+    if (std::string over = env("VORN_SETTINGS"); !over.empty())
+        return over;
+    if (!programFolderIsSystems(programFolder))
+        return joinPath(programFolder, "vornpro.ini");
+    const std::string folder = xdgFolder("XDG_CONFIG_HOME", ".config") + "vornpro/";
+    makeUserFolder(folder);
+    return folder + "vornpro.ini";
+}
+
+std::string userListFolder(const std::string& programFolder, const std::string& shippedLists)
+{
+    if (!programFolderIsSystems(programFolder))
+        return shippedLists;
+    const std::string folder = xdgFolder("XDG_DATA_HOME", ".local/share") + "vornpro/qcode/";
+    makeUserFolder(folder);
+    return folder;
+}
+
+void makeSharedFolders()
+{
+    makeUserFolder(projectsFolder());
+}
+
+std::string systemSharedFolder()
+{
+    if (std::string v = env("VORN_SYSTEM_SHARED"); !v.empty())
+        return withTrailingSep(v);
+    return programFolder() + "../../share/vornpro/oskvarshared/";
 }
 
 std::string projectsFolder()

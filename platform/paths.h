@@ -33,6 +33,28 @@ inline constexpr std::string_view kSelfLink = "/proc/self/exe";
 std::string programFolderFromLink(std::string_view selfLink = kSelfLink);
 // The same for the running program, or "./" when its path cannot be read.
 std::string programFolder();
+// The file a system package lays down in its program folder. A program folder
+// that holds it belongs to the package manager: nothing is written there.
+inline constexpr std::string_view kPackagedFile = "packaged";
+// The program folder belongs to the system rather than to this user: a
+// package's folder, or one this user cannot write to. Its user's own files
+// (settings, quick code lists) then live in the XDG folders.
+bool programFolderIsSystems(const std::string& folder);
+// The user's settings file: $VORN_SETTINGS, else "vornpro.ini" in the program
+// folder when it is the user's, else $XDG_CONFIG_HOME/vornpro/vornpro.ini
+// (~/.config/vornpro/vornpro.ini).
+std::string settingsPath(const std::string& programFolder);
+// Where the user's quick code lists are written: the shipped lists' folder
+// when the program folder is the user's, else $XDG_DATA_HOME/vornpro/qcode/.
+std::string userListFolder(const std::string& programFolder, const std::string& shippedLists);
+// Creates the user's shared folder and its projects folder when missing: a
+// packaged program's first start, since no installer ran as this user.
+void makeSharedFolders();
+// The marker folder a package ships beside its program folder, read after the
+// user's shared folder: $VORN_SYSTEM_SHARED, else the program folder's
+// "../../share/vornpro/oskvarshared/" (for /usr/lib/vornpro/, /usr/share/...).
+std::string systemSharedFolder();
+
 // A program's file name on this platform: "pixo" here, "pixo.exe" on Windows.
 std::string programFileName(std::string_view base);
 

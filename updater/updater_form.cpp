@@ -4,6 +4,8 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "updater/extract.h"
 
 #include <QCoreApplication>
@@ -130,7 +132,7 @@ void TForm1::FormShow()
 {
     std::optional<std::string> folder;
     try {
-        folder = vorn::readMarker(vorn::markerPath(vorn::kEditorMarker));
+        folder = vorn::readMarker(vorn::findMarker(vorn::kEditorMarker));
     } catch (const std::exception& e) {
         // The timer is not started: there is nothing to update into.
         reportFailure(QString::fromLocal8Bit(e.what()));
@@ -168,6 +170,11 @@ void TForm1::Timer1Timer()
         if (installFolder_.empty())
             throw vorn::Error("The marker file " + vorn::markerPath(vorn::kEditorMarker) +
                               " names no install folder");
+        // A package's files are the package manager's to replace.
+        if (vorn::fileExists(vorn::joinPath(installFolder_, vorn::kPackagedFile)))
+            throw vorn::Error("Vorn Web Editor in " + installFolder_ +
+                              " was installed by the system's package manager. Update it with the package "
+                              "manager instead (for example: apt install --only-upgrade vornpro).");
         std::string self = vorn::updater::ownProgramFile();
         if (self.empty())
             self = QCoreApplication::applicationFilePath().toLocal8Bit().toStdString();

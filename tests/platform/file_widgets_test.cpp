@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace vorn;
 
 TEST(PathText, EveryByteStringSurvivesTheRoundTrip)
@@ -21,4 +26,35 @@ TEST(PathText, EveryByteStringSurvivesTheRoundTrip)
     // Text typed by a user encodes as UTF-8, a stray surrogate as U+FFFD.
     EXPECT_EQ(toPath(QStringLiteral("\u20ac")), "\xe2\x82\xac");
     EXPECT_EQ(toPath(QString(QChar(0xD800))), "\xef\xbf\xbd");
+}
+
+TEST(FileList, ASecondFolderAddsItsFilesInNameOrder)
+{
+    int argc = 1;
+    char name[] = "platform_gui_test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    QDir(tmp.path()).mkpath(QStringLiteral("user"));
+    QDir(tmp.path()).mkpath(QStringLiteral("shipped"));
+    auto touch = [&](const QString& name) {
+        QFile f(tmp.path() + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    touch(QStringLiteral("user/mine.qzu"));
+    touch(QStringLiteral("user/html1.qzl"));  // hides the shipped list of that name
+    touch(QStringLiteral("shipped/html1.qzl"));
+    touch(QStringLiteral("shipped/html2.qzl"));
+    touch(QStringLiteral("shipped/notes.txt"));
+    FileListBox list(QStringLiteral("*.qzl;*.qzu"));
+    list.setDirectory(tmp.path() + QStringLiteral("/user"), tmp.path() + QStringLiteral("/shipped"));
+    ASSERT_EQ(list.count(), 3);
+    const QStringList expected{QStringLiteral("user/html1.qzl"), QStringLiteral("shipped/html2.qzl"),
+                               QStringLiteral("user/mine.qzu")};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(list.filePath(i), tmp.path() + QLatin1Char('/') + expected[i]);
+    // The same folder twice lists it once.
+    list.setDirectory(tmp.path() + QStringLiteral("/shipped"), tmp.path() + QStringLiteral("/shipped/"));
+    EXPECT_EQ(list.count(), 2);
 }

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vorn;
 
@@ -117,4 +123,71 @@ TEST(Paths, TypedFoldersAreAbsoluteOrRefused)
         EXPECT_EQ(typedFolder(c.typed), c.folder) << c.typed;
     EnvVar none("HOME", nullptr);
     EXPECT_EQ(typedFolder("~/web"), "");
+}
+
+// A read-only folder, as a user who does not own it sees it. Root may write
+// anywhere, so as root the check runs in a child that has become nobody.
+bool isSystemsAsAnotherUser(const std::string& folder)
+{
+    if (::geteuid() != 0)
+        return programFolderIsSystems(folder);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        ::_exit(programFolderIsSystems(folder) ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+TEST(Paths, UserFilesLiveInTheProgramFolderOnlyWhenItIsTheUsers)
+{
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / ("vorn-paths-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "own");
+    fs::create_directories(base / "package");
+    fs::create_directories(base / "readonly");
+    fs::create_directories(base / "open");
+    ::chmod(base.c_str(), 0755);
+    ::chmod((base / "open").c_str(), 0777);
+    ::chmod((base / "readonly").c_str(), 0555);
+    writeFile((base / "package" / "packaged").string(), "x");
+    EnvVar settings("VORN_SETTINGS", nullptr);
+    EnvVar config("XDG_CONFIG_HOME", (base / "config").c_str());
+    EnvVar data("XDG_DATA_HOME", (base / "data").c_str());
+    const std::string own = (base / "own").string() + "/";
+    const std::string shipped = own + "data/qcode/";
+
+    EXPECT_FALSE(programFolderIsSystems(own));
+    EXPECT_EQ(settingsPath(own), own + "vornpro.ini");
+    EXPECT_EQ(userListFolder(own, shipped), shipped);
+    EXPECT_FALSE(fs::exists(base / "config"));
+
+    EXPECT_TRUE(isSystemsAsAnotherUser((base / "readonly").string()));
+    EXPECT_FALSE(isSystemsAsAnotherUser((base / "open").string()));
+    for (const fs::path& system : {base / "package", base / "readonly"}) {
+        if (system == base / "readonly" && ::geteuid() == 0)
+            continue;  // root writes there; the child above checked it
+        SCOPED_TRACE(system.string());
+        EXPECT_TRUE(programFolderIsSystems(system.string()));
+        EXPECT_EQ(settingsPath(system.string()), (base / "config" / "vornpro" / "vornpro.ini").string());
+        EXPECT_EQ(userListFolder(system.string(), shipped), (base / "data" / "vornpro" / "qcode").string() + "/");
+        // Their folders are made, so the first save finds them.
+        EXPECT_TRUE(fs::is_directory(base / "config" / "vornpro"));
+        EXPECT_TRUE(fs::is_directory(base / "data" / "vornpro" / "qcode"));
+    }
+    {
+        EnvVar over("VORN_SETTINGS", "/elsewhere/my.ini");
+        EXPECT_EQ(settingsPath((base / "package").string()), "/elsewhere/my.ini");
+    }
+    {
+        EnvVar noConfig("XDG_CONFIG_HOME", nullptr);
+        EnvVar home("HOME", (base / "home").c_str());
+        EXPECT_EQ(settingsPath((base / "package").string()), (base / "home" / ".config" / "vornpro" / "vornpro.ini").string());
+    }
+    fs::remove_all(base);
 }

@@ -99,3 +99,28 @@ TEST_F(Form, FailedUpdateIsReportedAndWaitsForClose)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Form, APackagesFolderIsLeftToThePackageManager)
+{
+    // The package's marker lies in the system's marker folder, not the user's.
+    fs::create_directories(dir / "system");
+    ::setenv("VORN_SHARED", (dir / "user").c_str(), 1);
+    ::setenv("VORN_SYSTEM_SHARED", (dir / "system").c_str(), 1);
+    vorn::writeFile((dir / "system" / "vornpro.tcb").string(), (dir / "install").string() + "/\r\n");
+    vorn::writeFile((dir / "install" / "packaged").string(), "package\n");
+    vorn::writeFile((dir / "install" / "vornpro").string(), "old");
+    updater::TForm1 form;
+    form.show();
+    EXPECT_EQ(form.Edit1->text().toStdString(), (dir / "install").string() + "/");
+    form.Timer1Timer();
+    ::unsetenv("VORN_SYSTEM_SHARED");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].contains(QStringLiteral("installed by the system's package manager")))
+        << dialogs.shown[0].toStdString();
+    EXPECT_TRUE(form.failed());
+    EXPECT_EQ(vorn::readFile((dir / "install" / "vornpro").string()), "old");
+}
+
+} // namespace
