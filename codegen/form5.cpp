@@ -3,6 +3,7 @@
 #include "codegen/templates.h"
 #include "editor/form1.h"
 #include "editor/windows.h"
+#include "platform/keyboard.h"
 #include "projects/pickers.h"
 
 #include <QAbstractItemView>
@@ -97,6 +98,8 @@ public:
         auto* l = new QLabel(QString::fromUtf8(label), page_);
         auto* c = new QPlainTextEdit(page_);
         c->setObjectName(QLatin1String(name));
+        // Tab moves on to Insert rather than typing a tab into the code.
+        c->setTabChangesFocus(true);
         l->setBuddy(c);
         c->setAccessibleName(l->text());
         column_->addWidget(l);
@@ -221,6 +224,8 @@ TForm5::TForm5()
     bottom->addWidget(dxButton1);
     layout->addLayout(bottom);
     connect(dxButton1, &QPushButton::clicked, this, &QWidget::hide);
+    closeOnEscape(this, [this] { dxButton1->click(); });
+    turnPagesByKeys(this, PageControl1);
 
     // A change of any field rebuilds its own page; a text set by another
     // window counts as a change.

@@ -10,6 +10,7 @@
 #include "editor/windows.h"
 #include "manager/manager.h"
 #include "platform/dialogs.h"
+#include "platform/keyboard.h"
 #include "syntax/converters.h"
 
 #include <QApplication>
@@ -162,7 +163,7 @@ void TForm1::createActions()
          &TForm1::FileOpen1Execute);
     make(FileSaveAs1, "FileSaveAs1", QStringLiteral("Save &As..."), QStringLiteral("document-save-as"), {},
          QStringLiteral("Save As|Saves the active file with a new name"), &TForm1::FileSaveAs1Execute);
-    make(Action7, "Action7", QStringLiteral("Projects"), QStringLiteral("folder"), {}, {}, nullptr);
+    make(Action7, "Action7", QStringLiteral("&Projects"), QStringLiteral("folder"), {}, {}, nullptr);
     make(FileExit1, "FileExit1", QStringLiteral("E&xit"), QStringLiteral("application-exit"), {},
          QStringLiteral("Exit|Quits the application"), nullptr);
     make(EditUndo1, "EditUndo1", QStringLiteral("&Undo"), QStringLiteral("edit-undo"),
@@ -206,17 +207,20 @@ void TForm1::createActions()
         auto* help = windows().frmhelp1;
         help->show();
         help->raise();
+        help->activateWindow();
     });
     connect(Action4, &QAction::triggered, this, [this] {
         QDialog* about = windows().Form2;
         about->move(frameGeometry().center() - about->rect().center());  // centred on the main window
         about->exec();
     });
+    // The tool windows come up with the keyboard in their first control.
     connect(Action6, &QAction::triggered, this, [] {
         auto* w = windows().Form5;
         w->show();
         w->raise();
         w->activateWindow();
+        focusFirstControl(w->PageControl1->currentWidget());
     });
     connect(Action5, &QAction::triggered, this, [] {
         auto* w = windows().Form4;
@@ -228,6 +232,8 @@ void TForm1::createActions()
         auto* w = windows().frmmanager;
         w->show();
         w->raise();
+        w->activateWindow();
+        focusFirstControl(w->PageControl1->currentWidget());
     });
 }
 
@@ -331,6 +337,14 @@ void TForm1::createBars()
     for (QToolBar* bar : {ToolBar1, ToolBar2})
         if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
             more->setAccessibleName(QStringLiteral("More commands"));
+    // Tab in reading order: the boxes of the menu row, the bars, then the pane.
+    QList<QWidget*> order{Check1, CheckBox1, CheckBox2};
+    for (QToolButton* b : ToolBar1->findChildren<QToolButton*>())
+        if (b->defaultAction())
+            order << b;
+    order << lineedit << gotoline1 << synlist << dxButton2 << Edit1;
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
     connect(gotoline1, &QPushButton::clicked, this, &TForm1::gotoline1Click);
     connect(dxButton2, &QPushButton::clicked, this, &TForm1::dxButton2Click);
     // Only the user's changes: a pick from the list, or typing into it.

@@ -1,6 +1,7 @@
 #include "editor/pane.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -192,6 +193,17 @@ void TEditPane::runPendingChange()
 
 bool TEditPane::event(QEvent* e)
 {
+    // Tab types a tab here; Ctrl+Tab and Ctrl+Shift+Tab leave the pane, as
+    // the keyboard leaves any control that takes Tab for itself.
+    if (e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & Qt::ControlModifier) {
+            if (k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier))
+                return QWidget::focusNextPrevChild(true);  // QScintilla's own keeps Tab
+            if (k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Tab)
+                return QWidget::focusNextPrevChild(false);
+        }
+    }
     const bool result = QsciScintilla::event(e);
     // A key that changed the text gets its pass before the next key arrives.
     if (pending_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::InputMethod ||

@@ -5,6 +5,7 @@
 #include "editor/windows.h"
 #include "manager/manager.h"
 #include "platform/application.h"
+#include "platform/keyboard.h"
 #include "platform/logo.h"
 #include "platform/paths.h"
 
@@ -162,6 +163,7 @@ Tfrmhelp1::Tfrmhelp1()
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->setAccessibleName(QStringLiteral("Help page"));
     setCentralWidget(WebBrowser1);
+    closeOnEscape(this, [this] { hide(); });
 }
 
 QString Tfrmhelp1::helpIndexPath()

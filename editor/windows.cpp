@@ -8,6 +8,7 @@
 #include "editor/smallwindows.h"
 #include "manager/manager.h"
 #include "manager/quickcode.h"
+#include "platform/keyboard.h"
 
 #include <cassert>
 #include <vector>
@@ -46,6 +47,10 @@ EditorWindows::EditorWindows() : owned_(std::make_unique<Owned>())
     frmopenlists = add(new Tfrmopenlists);
     frmopenlist1list2 = add(new Tfrmopenlist1list2);
     frmhelp1 = add(new Tfrmhelp1);
+
+    for (QDialog* d : std::initializer_list<QDialog*>{Form2, ImageInsert, frmprojects, Form8, frmnotsaved, frmnewedit,
+                                                      frmexcodlist1, frmoecodlist, frmopenlists, frmopenlist1list2})
+        returnFocusWhenClosed(d);
 
     // The main window's short-cuts in the other non-modal windows; the preview
     // keeps F1 and F10 for its own commands.

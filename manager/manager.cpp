@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "platform/file_widgets.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
 #include "platform/paths.h"
 
 #include <QCheckBox>
@@ -123,6 +124,10 @@ Tfrmmanager::Tfrmmanager()
     // A snippet may be long (a data: URI); the field's default limit would cut it.
     Edit1->setMaxLength(std::numeric_limits<int>::max());
 
+    // Escape as "Close"; Ctrl+Tab and the like turn the pages.
+    closeOnEscape(this, [this] { dxButton1Click(); });
+    turnPagesByKeys(this, PageControl1);
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(500);
@@ -141,7 +146,9 @@ QWidget* Tfrmmanager::createFileManager()
     label->setBuddy(FileListBox1);
     dxButton4 = named(new QPushButton(QStringLiteral("Refresh List"), page), "dxButton4",
                       QStringLiteral("Refresh List"));
-    connect(FileListBox1, &QListWidget::itemDoubleClicked, this, [this] { FileListBox1DblClick(); });
+    // Enter and a double-click both activate: one handler, reached once.
+    connect(FileListBox1, &QListWidget::itemActivated, this, [this] { FileListBox1DblClick(); });
+    activateOnEnter(FileListBox1);
     connect(dxButton4, &QPushButton::clicked, this, &Tfrmmanager::dxButton4Click);
     auto* v = new QVBoxLayout(page);
     v->addWidget(label);
@@ -159,8 +166,10 @@ QWidget* Tfrmmanager::createQuickCode()
     ListBox2 = named(new QListWidget(page), "ListBox2", QStringLiteral("Quick code list 2"));
     dxButton2 = named(new QPushButton(QStringLiteral("Open"), page), "dxButton2", QStringLiteral("Open"));
     dxButton3 = named(new QPushButton(QStringLiteral("New/Edit"), page), "dxButton3", QStringLiteral("New/Edit"));
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ListBox1DblClick(); });
-    connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this] { ListBox2DblClick(); });
+    connect(ListBox1, &QListWidget::itemActivated, this, [this] { ListBox1DblClick(); });
+    connect(ListBox2, &QListWidget::itemActivated, this, [this] { ListBox2DblClick(); });
+    activateOnEnter(ListBox1);
+    activateOnEnter(ListBox2);
     connect(dxButton2, &QPushButton::clicked, this, &Tfrmmanager::dxButton2Click);
     connect(dxButton3, &QPushButton::clicked, this, &Tfrmmanager::dxButton3Click);
     auto* buttons = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #include "editor/windows.h"
 #include "manager/manager.h"
 #include "platform/file_widgets.h"
+#include "platform/keyboard.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace vorn {
 
@@ -97,6 +100,11 @@ Tfrmopenlists::Tfrmopenlists()
     grid->addWidget(label2, 1, 0);
     grid->addWidget(Edit2, 1, 1);
     grid->addWidget(dxButton2, 1, 2);
+    // Row by row: each field, then its Browse button.
+    setTabOrder(Edit1, dxButton1);
+    setTabOrder(dxButton1, Edit2);
+    setTabOrder(Edit2, dxButton2);
+    setTabOrder(dxButton2, dxButton3);
     grid->addWidget(dxButton3, 2, 2);
 
     connect(dxButton1, &QPushButton::clicked, this, &Tfrmopenlists::dxButton1Click);
@@ -166,6 +174,9 @@ TQuickCodePicker::TQuickCodePicker(const char* object, const QString& caption, c
     connect(FileListBox1, &FileListBox::clicked, this, &TQuickCodePicker::FileListBox1Change);
     connect(dxButton1, &QPushButton::clicked, this, [this] { dxButton1Click(); });
     connect(dxButton2, &QPushButton::clicked, this, &TQuickCodePicker::dxButton2Click);
+    // Enter or a double-click on a list: chosen, as with "Ok".
+    connect(FileListBox1, &QListWidget::itemActivated, this, [this] { dxButton1->click(); });
+    activateOnEnter(FileListBox1);
 }
 
 void TQuickCodePicker::showEvent(QShowEvent* e)
@@ -263,6 +274,11 @@ Tfrmnewedit::Tfrmnewedit()
     dxButton5 = button("dxButton5", QStringLiteral("New"), this);
     dxButton6 = button("dxButton6", QStringLiteral("Save and Close"), this);
 
+    // Column by column, top to bottom.
+    for (auto [a, b] : {std::pair<QWidget*, QWidget*>{ListBox1, dxButton3}, {dxButton3, Edit1}, {Edit1, dxButton2},
+                        {dxButton2, dxButton1}, {dxButton1, LabeledEdit1}, {LabeledEdit1, ListBox2},
+                        {ListBox2, dxButton5}, {dxButton5, dxButton4}, {dxButton4, dxButton6}})
+        setTabOrder(a, b);
     auto* left = new QVBoxLayout;
     left->addWidget(existing);
     left->addWidget(ListBox1);
@@ -293,8 +309,10 @@ Tfrmnewedit::Tfrmnewedit()
     connect(dxButton4, &QPushButton::clicked, this, &Tfrmnewedit::dxButton4Click);
     connect(dxButton5, &QPushButton::clicked, this, &Tfrmnewedit::dxButton5Click);
     connect(dxButton6, &QPushButton::clicked, this, &Tfrmnewedit::dxButton6Click);
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ListBox1DblClick(); });
-    connect(ListBox2, &QListWidget::itemDoubleClicked, this, [this] { ListBox2DblClick(); });
+    connect(ListBox1, &QListWidget::itemActivated, this, [this] { ListBox1DblClick(); });
+    connect(ListBox2, &QListWidget::itemActivated, this, [this] { ListBox2DblClick(); });
+    activateOnEnter(ListBox1);
+    activateOnEnter(ListBox2);
 }
 
 void Tfrmnewedit::dxButton3Click()

@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/file_widgets.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
 #include "platform/paths.h"
 #include "projects/projectstore.h"
 
@@ -126,6 +127,10 @@ Tfrmprojects::Tfrmprojects()
     connect(dxButton2, &QPushButton::clicked, this, &Tfrmprojects::dxButton2Click);
     connect(FileListBox1, &FileListBox::clicked, this, &Tfrmprojects::FileListBox1Click);
     connect(dxButton3, &QPushButton::clicked, this, &Tfrmprojects::dxButton3Click);
+    // Enter or a double-click on a project opens it, as "Open Project" does.
+    connect(FileListBox1, &QListWidget::itemActivated, this, [this] { dxButton3->click(); });
+    activateOnEnter(FileListBox1);
+    turnPagesByKeys(this, PageControl1);
     connect(dxButton4, &QPushButton::clicked, this, &Tfrmprojects::dxButton4Click);
     connect(dxButton1, &QPushButton::clicked, this, &QDialog::reject);
     connect(dxButton5, &QPushButton::clicked, this, &Tfrmprojects::dxButton5Click);
@@ -138,6 +143,7 @@ void Tfrmprojects::showFromMenu()
     show();
     raise();
     activateWindow();
+    focusFirstControl(PageControl1->currentWidget());
 }
 
 void Tfrmprojects::showEvent(QShowEvent* e)

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_widgets.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -104,6 +105,9 @@ TImageInsert::TImageInsert()
     connect(Dir1, &DirectoryListBox::changed, this, &TImageInsert::Dir1Change);
     connect(File1, &FileListBox::clicked, this, &TImageInsert::File1Change);
     connect(dxButton1, &QPushButton::clicked, this, &TImageInsert::dxButton1Click);
+    // Enter or a double-click on a picture: "Ok" (not while it is disabled).
+    connect(File1, &QListWidget::itemActivated, this, [this] { dxButton1->click(); });
+    activateOnEnter(File1);
     connect(dxButton2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -212,6 +216,8 @@ TForm8::TForm8()
     connect(Button2, &QPushButton::clicked, this, &TForm8::Button2Click);
     connect(FileListBox1, &FileListBox::clicked, this, &TForm8::FileListBox1Change);
     connect(dxButton2, &QPushButton::clicked, this, &TForm8::dxButton2Click);
+    connect(FileListBox1, &QListWidget::itemActivated, this, [this] { dxButton2->click(); });
+    activateOnEnter(FileListBox1);
     connect(dxButton1, &QPushButton::clicked, this, &QDialog::reject);
 }
 
