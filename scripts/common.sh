@@ -5,18 +5,22 @@ BUILD=${VORN_BUILD:-$ROOT/build}
 BUILD_ASAN=${VORN_BUILD_ASAN:-$ROOT/build-asan}
 JOBS=${VORN_JOBS:-$(nproc)}
 
+# The configurations are CMakePresets.json's; a VORN_BUILD* variable moves one.
+# configure PRESET DIR: configures DIR with the preset's settings.
+configure() {
+  (cd "$ROOT" && cmake --preset "$1" -B "$2" >/dev/null)
+}
+
 # The main build: gcc, Qt programs, warnings as errors.
 build_main() {
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WERROR=ON >/dev/null
+  configure default "$BUILD"
   cmake --build "$BUILD" -j "$JOBS" "$@"
 }
 
 # Library tests under AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz targets.
 # -O1 as the sanitizers advise: the megabyte-sized hostile inputs of the tests take minutes at -O0.
 build_asan() {
-  CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD_ASAN" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-    -DVORN_WERROR=ON -DVORN_SANITIZE=ON -DVORN_GUI=OFF -DVORN_FUZZ=ON -DVORN_BENCH=OFF >/dev/null
+  configure sanitizers "$BUILD_ASAN"
   cmake --build "$BUILD_ASAN" -j "$JOBS" "$@"
 }
 
