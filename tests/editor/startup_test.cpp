@@ -294,6 +294,21 @@ TEST_F(StartupTest, MarkerFilesEnableTheToolsCommands)
     }
 }
 
+TEST_F(StartupTest, AMarkerMissingInTheUsersFolderIsReadFromThePackages)
+{
+    // A packaged install ships its markers; the user's own come first.
+    QDir().mkpath(path("system"));
+    writeBytes(path("system/vornthumb1_0.tcb"), "/usr/lib/vornpro/\r\n");
+    writeBytes(path("system/vorngraphic.tcb"), "/opt/shipped/\r\n");
+    writeBytes(path("shared/vorngraphic.tcb"), "/opt/own/\r\n");
+    qputenv("VORN_SYSTEM_SHARED", QFile::encodeName(path("system")));
+    start();
+    qunsetenv("VORN_SYSTEM_SHARED");
+    EXPECT_TRUE(form->Action9->isEnabled());
+    EXPECT_EQ(form->pixopath1->text(), "/usr/lib/vornpro/");
+    EXPECT_EQ(form->graphicdir->text(), "/opt/own/");
+}
+
 TEST_F(StartupTest, AnUnreadableMarkerStopsStartUpButTheWindowComesUp)
 {
     // A folder where the graphic browser's marker file should be.
