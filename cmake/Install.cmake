@@ -11,11 +11,9 @@
 # Programs find their data from their own folder, so the tree may move as a whole.
 include(GNUInstallDirs)
 
-set(VORN_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/vornpro)
-# Debian's multiarch lib dir would put the program folder under lib/<triplet>.
-if(CMAKE_INSTALL_LIBDIR MATCHES "^lib/")
-  set(VORN_PROGRAM_DIR lib/vornpro)
-endif()
+# Not CMAKE_INSTALL_LIBDIR: the programs find the package's markers at
+# ../../share from their folder, and Debian's multiarch dir is one level deeper.
+set(VORN_PROGRAM_DIR lib/vornpro)
 
 if(VORN_GUI)
   install(TARGETS vornpro pixo dirnote RUNTIME DESTINATION ${VORN_PROGRAM_DIR})

@@ -379,9 +379,8 @@ bool TForm1::AskToSave()
 {
     if (marker() != QLatin1String("1"))
         return true;
-    Tfrmnotsaved* prompt = windows().frmnotsaved;
-    prompt->exec();
-    return !(prompt->answeredYes() && marker() == QLatin1String("1"));
+    const bool yes = windows().frmnotsaved->exec() == QDialog::Accepted;
+    return !(yes && marker() == QLatin1String("1"));
 }
 
 void TForm1::Action1Execute()

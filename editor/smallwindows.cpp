@@ -133,24 +133,17 @@ Tfrmnotsaved::Tfrmnotsaved()
     centreOnDesktop(this);
 }
 
-void Tfrmnotsaved::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    answeredYes_ = false;
-}
-
 void Tfrmnotsaved::dxButton1Click()
 {
-    answeredYes_ = true;
     // A failed write is reported here; the prompt still closes, and the
     // command that asked learns that nothing was saved.
     guarded([] { windows().Form1->Action2Execute(); });
-    close();
+    accept();
 }
 
 void Tfrmnotsaved::dxButton2Click()
 {
-    close();
+    reject();
 }
 
 Tfrmhelp1::Tfrmhelp1()

@@ -45,16 +45,10 @@ public:
     Tfrmnotsaved();
     QPushButton* dxButton1 = nullptr;  // "Yes"
     QPushButton* dxButton2 = nullptr;  // "No"
+    // "Yes" accepts the prompt (whether or not the save went through); "No",
+    // like closing it any other way, rejects it.
     void dxButton1Click();
     void dxButton2Click();
-    // The last answer was "Yes" (whether or not the save then went through).
-    bool answeredYes() const { return answeredYes_; }
-
-protected:
-    void showEvent(QShowEvent* e) override;
-
-private:
-    bool answeredYes_ = false;
 };
 
 // Help.

@@ -9,7 +9,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <pwd.h>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -170,34 +169,12 @@ Journal decodeJournal(std::string_view bytes)
 
 std::string recoveryFolder()
 {
-    std::string state;
-    // Only an absolute XDG_STATE_HOME counts.
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/') {
-        state = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            const passwd* pw = ::getpwuid(::getuid());
-            home = pw ? pw->pw_dir : "/";
-        }
-        state = joinPath(home, ".local/state");
-    }
-    return withTrailingSep(joinPath(state, "vornpro/recovery"));
+    return xdgFolder("XDG_STATE_HOME", ".local/state") + "vornpro/recovery/";
 }
 
 void makeRecoveryFolder(const std::string& folder)
 {
-    std::string path;
-    std::string_view rest = folder;
-    while (!rest.empty()) {
-        const auto slash = rest.find('/');
-        path.append(rest.substr(0, slash == std::string_view::npos ? rest.size() : slash + 1));
-        rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
-        if (path == "/" || path.empty())
-            continue;
-        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-            raise(kCannotCreateFile, folder);
-    }
+    makeFolders(folder, 0700);
     // Unsaved work is private: the folder is the user's alone whoever made it.
     struct stat st{};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <climits>
@@ -123,34 +124,31 @@ bool programFolderIsSystems(const std::string& folder)
     return ::access(folder.c_str(), W_OK) != 0;
 }
 
-namespace {
-
-// $name, else $HOME + fallback.
 std::string xdgFolder(const char* name, std::string_view fallback)
 {
     std::string v = env(name);
-    if (v.empty() || v.front() != kPathSep)  // relative values are invalid and ignored
-        v = joinPath(env("HOME"), fallback);
-    return withTrailingSep(v);
-}
-
-// Creates folder and its missing parents (0700, as the XDG folders ask);
-// a failure shows later, when a file is written there.
-void makeUserFolder(const std::string& folder)
-{
-    std::string sofar;
-    for (std::size_t at = 0; at < folder.size();) {
-        std::size_t next = folder.find(kPathSep, at + 1);
-        if (next == std::string::npos)
-            next = folder.size();
-        sofar = folder.substr(0, next);
-        if (!sofar.empty() && sofar != "/")
-            ::mkdir(sofar.c_str(), 0700);
-        at = next;
+    if (!v.empty() && v.front() == kPathSep)  // relative values are invalid and ignored
+        return withTrailingSep(v);
+    std::string home = env("HOME");
+    if (home.empty()) {
+        const passwd* pw = ::getpwuid(::getuid());
+        home = pw ? pw->pw_dir : "/";
     }
+    return withTrailingSep(joinPath(home, fallback));
 }
 
-} // namespace
+bool makeFolders(const std::string& folder, unsigned mode)
+{
+    for (std::size_t at = folder.find(kPathSep, 1);; at = folder.find(kPathSep, at + 1)) {
+        const std::string sofar = folder.substr(0, at);
+        if (!sofar.empty())
+            ::mkdir(sofar.c_str(), static_cast<mode_t>(mode));  // an existing one stays as it is
+        if (at == std::string::npos)
+            break;
+    }
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 std::string settingsPath(const std::string& programFolder)
 {
@@ -159,7 +157,7 @@ std::string settingsPath(const std::string& programFolder)
     if (!programFolderIsSystems(programFolder))
         return joinPath(programFolder, "vornpro.ini");
     const std::string folder = xdgFolder("XDG_CONFIG_HOME", ".config") + "vornpro/";
-    makeUserFolder(folder);
+    makeFolders(folder, 0700);  // a failure shows when the file is written
     return folder + "vornpro.ini";
 }
 
@@ -168,13 +166,13 @@ std::string userListFolder(const std::string& programFolder, const std::string& 
     if (!programFolderIsSystems(programFolder))
         return shippedLists;
     const std::string folder = xdgFolder("XDG_DATA_HOME", ".local/share") + "vornpro/qcode/";
-    makeUserFolder(folder);
+    makeFolders(folder, 0700);
     return folder;
 }
 
 void makeSharedFolders()
 {
-    makeUserFolder(projectsFolder());
+    makeFolders(projectsFolder(), 0700);
 }
 
 std::string systemSharedFolder()

@@ -33,6 +33,13 @@ inline constexpr std::string_view kSelfLink = "/proc/self/exe";
 std::string programFolderFromLink(std::string_view selfLink = kSelfLink);
 // The same for the running program, or "./" when its path cannot be read.
 std::string programFolder();
+// An XDG base folder: $name when it holds an absolute path, else the home
+// folder ($HOME, else the user's entry) + fallback; with its trailing separator.
+std::string xdgFolder(const char* name, std::string_view fallback);
+// Creates folder and its missing parents with mode; folders that exist stay as
+// they are. Says whether folder is a folder now.
+bool makeFolders(const std::string& folder, unsigned mode);
+
 // The file a system package lays down in its program folder. A program folder
 // that holds it belongs to the package manager: nothing is written there.
 inline constexpr std::string_view kPackagedFile = "packaged";
