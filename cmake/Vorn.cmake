@@ -6,6 +6,8 @@ function(vorn_test name)
   # Tests stay out of the program folder.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  # Tests reach their fixtures as "tests/...".
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     VORN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VORN_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
@@ -34,4 +36,20 @@ function(vorn_fuzz name)
     COMMAND ${name} -max_total_time=${VORN_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10
             -artifact_prefix=${work}/ ${work} ${F_CORPUS})
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
+endfunction()
+
+# vorn_include_root(TARGET FOLDER [PUBLIC|INTERFACE]): the target's headers are
+# included as "FOLDER/name.h" through a root that holds FOLDER alone, so that
+# a library reaches the headers of the libraries it links and no others.
+function(vorn_include_root target folder)
+  set(scope PUBLIC)
+  if(ARGN)
+    set(scope ${ARGN})
+  endif()
+  set(root ${CMAKE_BINARY_DIR}/include-roots/${folder})
+  if(NOT IS_SYMLINK ${root}/${folder})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} ${scope} ${root})
 endfunction()

@@ -1,8 +1,7 @@
 #include "codegen/form5.h"
 
 #include "codegen/templates.h"
-#include "editor/form1.h"
-#include "editor/windows.h"
+#include "host/editorhost.h"
 #include "platform/keyboard.h"
 #include "projects/pickers.h"
 
@@ -128,7 +127,7 @@ private:
 
 } // namespace
 
-TForm5::TForm5()
+TForm5::TForm5(TEditorHost* host) : host_(host)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Vorn Web HTML Code Generator 1.2"));
@@ -242,9 +241,6 @@ TForm5::TForm5()
     onChange({inimagealign, inimage, inimagecom}, {}, &TForm5::rebuildImage);
     onChange({headsize, headcolor, headalign, headtitle}, {headfonts}, &TForm5::rebuildHeadline);
 
-    for (QPushButton* b : {dxButton3, dxButton5, dxButton7})
-        connect(b, &QPushButton::clicked, this, [] { windows().ImageInsert->exec(); });
-    connect(dxButton20, &QPushButton::clicked, this, [] { windows().Form8->exec(); });
 
     const std::pair<QPushButton*, QPlainTextEdit*> inserts[] = {
         {dxButton2, codepagec}, {dxButton4, linkcode},  {dxButton6, intextcode}, {dxButton8, inimagecode},
@@ -332,7 +328,33 @@ void TForm5::insertCode(QPlainTextEdit* code)
             lines += QStringLiteral("\r\n");
         lines += b.text();
     }
-    windows().Form1->AppendLineAtEnd(lines.toStdString());
+    host_->AppendLineAtEnd(lines.toStdString());
+}
+
+void TForm5::connectPickers(TImageInsert* image, TForm8* site)
+{
+    for (QPushButton* b : {dxButton3, dxButton5, dxButton7})
+        connect(b, &QPushButton::clicked, image, &QDialog::exec);
+    connect(dxButton20, &QPushButton::clicked, site, &QDialog::exec);
+    connect(image, &TImageInsert::picked, this, &TForm5::imagePicked);
+    connect(site, &TForm8::picked, linkurl, &QLineEdit::setText);
+}
+
+void TForm5::imagePicked(const QString& reference)
+{
+    switch (PageControl1->currentIndex()) {
+    case 0:
+        backimage1->setText(reference);
+        break;
+    case 1:
+        imagelink->setText(reference);
+        break;
+    case 3:
+        inimage->setText(reference);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace vorn

@@ -12,10 +12,18 @@ class QTabWidget;
 
 namespace vorn {
 
+class TEditorHost;
+class TForm8;
+class TImageInsert;
+
 class TForm5 : public QWidget {
     Q_OBJECT
 public:
-    TForm5();
+    explicit TForm5(TEditorHost* host);
+
+    // The two pickers the "^" and "Choose site" buttons open; what they hand
+    // back goes into this window's fields.
+    void connectPickers(TImageInsert* image, TForm8* site);
 
     QTabWidget* PageControl1 = nullptr;
 
@@ -92,6 +100,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    // A picture reference into the image field of the page showing.
+    void imagePicked(const QString& reference);
+
+    TEditorHost* host_;
 };
 
 } // namespace vorn

@@ -3,7 +3,8 @@
 // this holds what belongs to it beside the text (its file name, the encoding
 // of its file, the modified marker) and moves its bytes between the pane and
 // the disk.
-#include "editor/encoding.h"
+#include "platform/encoding.h"
+#include "host/editorhost.h"
 
 #include <QObject>
 #include <QString>
@@ -15,9 +16,6 @@ class QLabel;
 namespace vorn {
 
 class TEditPane;
-
-// The untitled name of a document without a file.
-inline const QString kUntitled = QStringLiteral("new.htm");
 
 // The new-page template, as the pane holds it.
 extern const char* const kNewPageTemplate[6];

@@ -1,14 +1,10 @@
 #include "editor/form1.h"
 
 #include "editor/finddialog.h"
-#include "codegen/form5.h"
-#include "projects/frmprojects.h"
 #include "editor/pane.h"
 #include "editor/preview.h"
 #include "editor/recovery.h"
 #include "editor/smallwindows.h"
-#include "editor/windows.h"
-#include "manager/manager.h"
 #include "platform/dialogs.h"
 #include "platform/keyboard.h"
 #include "syntax/converters.h"
@@ -202,38 +198,36 @@ void TForm1::createActions()
     addActions(commands());
 
     connect(FileExit1, &QAction::triggered, this, &TForm1::quit);
-    connect(Action7, &QAction::triggered, this, [] { windows().frmprojects->showFromMenu(); });
-    connect(Action3, &QAction::triggered, this, [] {
-        auto* help = windows().frmhelp1;
-        help->show();
-        help->raise();
-        help->activateWindow();
+    connect(Action7, &QAction::triggered, this, [this] {
+        if (peers_.shell)
+            peers_.shell->showProjects();
     });
+    connect(Action3, &QAction::triggered, this, [this] { bringUp(peers_.help); });
     connect(Action4, &QAction::triggered, this, [this] {
-        QDialog* about = windows().Form2;
+        QDialog* about = peers_.about;
         about->move(frameGeometry().center() - about->rect().center());  // centred on the main window
         about->exec();
     });
-    // The tool windows come up with the keyboard in their first control.
-    connect(Action6, &QAction::triggered, this, [] {
-        auto* w = windows().Form5;
-        w->show();
-        w->raise();
-        w->activateWindow();
-        focusFirstControl(w->PageControl1->currentWidget());
+    connect(Action6, &QAction::triggered, this, [this] {
+        if (peers_.shell)
+            peers_.shell->showCodeGenerator();
     });
-    connect(Action5, &QAction::triggered, this, [] {
-        auto* w = windows().Form4;
-        w->show();
-        w->raise();
-        w->activateWindow();
+    connect(Action5, &QAction::triggered, this, [this] { bringUp(peers_.preview); });
+    connect(Action8, &QAction::triggered, this, [this] {
+        if (peers_.shell)
+            peers_.shell->showManager();
     });
-    connect(Action8, &QAction::triggered, this, [] {
-        auto* w = windows().frmmanager;
-        w->show();
-        w->raise();
-        w->activateWindow();
-        focusFirstControl(w->PageControl1->currentWidget());
+}
+
+void TForm1::connectPeers(const TMainWindowPeers& peers)
+{
+    peers_ = peers;
+    peers_.notSaved->setSave([this] { Action2Execute(); });
+    connect(peers_.preview, &TForm4::mainWindowRequested, this, [this] { bringUp(this); });
+    connect(peers_.preview, &TForm4::startPageComing, this, &TForm1::stopPreviewDelay);
+    connect(peers_.preview, &TForm4::codeGeneratorRequested, this, [this] {
+        if (peers_.shell)
+            peers_.shell->showCodeGenerator();
     });
 }
 
@@ -379,7 +373,7 @@ bool TForm1::AskToSave()
 {
     if (marker() != QLatin1String("1"))
         return true;
-    const bool yes = windows().frmnotsaved->exec() == QDialog::Accepted;
+    const bool yes = peers_.notSaved->exec() == QDialog::Accepted;
     return !(yes && marker() == QLatin1String("1"));
 }
 
@@ -398,7 +392,7 @@ void TForm1::Action1Execute()
     Edit1->clearHistory();
     Edit1->setFocus();
     stopPreviewDelay();
-    windows().Form4->navigateStartPage();
+    peers_.preview->navigateStartPage();
     StatusPanel0->setText(CurrentFileName());
     setMarker(QStringLiteral("0"));
     recovery_->clear();
@@ -424,7 +418,7 @@ void TForm1::LoadDocument(const QString& path)
     setCurrentFileName(path);
     setMarker(QString());
     PointFileList();
-    if (auto syntax = SyntaxForFile(path))
+    if (auto syntax = SyntaxOfFile(path))
         synlist->setEditText(*syntax);
     synlistChange();
     setMarker(QString());
@@ -458,7 +452,7 @@ void TForm1::FileSaveAs1Execute()
     PointFileList();
 }
 
-std::optional<QString> TForm1::SyntaxForFile(const QString& path)
+std::optional<QString> TForm1::SyntaxOfFile(const QString& path)
 {
     const int dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)

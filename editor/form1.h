@@ -11,6 +11,7 @@
 // The document itself is TDocument (document.h).
 #include "editor/colouring.h"
 #include "editor/document.h"
+#include "host/editorhost.h"
 
 #include <QMainWindow>
 #include <QIcon>
@@ -35,16 +36,52 @@ namespace vorn {
 
 class TEditPane;
 class TFindDialog;
+class TForm2;
+class TForm3;
+class TForm4;
 class TRecovery;
+class Tfrmhelp1;
+class Tfrmnotsaved;
+
+// What the main window asks of the windows the program builds around it
+// (projects, code generator, manager panel) and of the session they share.
+class TEditorShell {
+public:
+    virtual ~TEditorShell() = default;
+    // Start-up: the last session's places and options from the settings file,
+    // or on a first run the projects window, then the preview and the manager.
+    virtual void restoreSession() = 0;
+    // Shutdown: the places and options for the next run.
+    virtual void saveSession() = 0;
+    virtual void showProjects() = 0;       // File, Projects
+    virtual void showCodeGenerator() = 0;  // F10
+    virtual void showManager() = 0;        // F11
+    // The manager's file list shows folder.
+    virtual void pointFileList(const QString& folder) = 0;
+};
+
+// The editor's own windows the main window works with, and the shell.
+struct TMainWindowPeers {
+    TForm2* about = nullptr;
+    TForm3* splash = nullptr;
+    TForm4* preview = nullptr;
+    Tfrmnotsaved* notSaved = nullptr;
+    Tfrmhelp1* help = nullptr;
+    TEditorShell* shell = nullptr;
+};
 
 // The application title (general error box, task bar).
 inline const QString kApplicationTitle = QStringLiteral("Vorn Web Editor Pro");
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public TEditorHost {
     Q_OBJECT
 public:
     TForm1();
     ~TForm1() override;
+
+    // Wires the main window to the windows around it (the program does this
+    // once, when every window is built).
+    void connectPeers(const TMainWindowPeers& peers);
 
     // Controls, by the names the other windows use.
     TEditPane* Edit1 = nullptr;
@@ -106,28 +143,36 @@ public:
     QString marker() const { return document_->marker(); }
     void setMarker(const QString& value) { document_->setMarker(value); }
 
-    // Operations for the other windows.
+    // The host interface of the other windows.
     // Offers to save a modified document; says whether the caller may replace
     // it: false only when "Yes" was answered and the document was not saved
     // (Save As cancelled, a failed write).
-    bool AskToSave();
-    void LoadDocument(const QString& path);
-    void PointFileList();
-    static std::optional<QString> SyntaxForFile(const QString& path);
-    // Inserts text at the caret through the system clipboard (editor/snippets.cpp).
-    void InsertSnippet(const QString& text);
+    bool AskToSave() override;
+    void LoadDocument(const QString& path) override;
+    void PointFileList() override;
+    std::optional<QString> SyntaxForFile(const QString& path) const override { return SyntaxOfFile(path); }
+    static std::optional<QString> SyntaxOfFile(const QString& path);
+    QString syntaxName() const override;
+    // Through the system clipboard (editor/snippets.cpp).
+    void InsertAtCaret(const QString& text) override;
     // Empties the pane, then loads the file into it as a document is loaded,
     // each a change of the pane (editor/snippets.cpp).
-    void LoadPaneText(const QString& path);
-    // Appends bytes at the end of the document as a line of its own, as an
-    // edit of the pane; the caret ends behind them (editor/documentops.cpp).
-    void AppendLineAtEnd(const std::string& bytes);
+    void LoadPaneText(const QString& path) override;
+    // As an edit of the pane; the caret ends behind the bytes
+    // (editor/documentops.cpp).
+    void AppendLineAtEnd(const std::string& bytes) override;
+    QString fileName() const override { return CurrentFileName(); }
+    void setFileName(const QString& name) override { setCurrentFileName(name); }
+    // The open project's folder (prodir1), empty while none is open.
+    QString projectFolder() const override;
+    void setProject(const QString& folder, const QString& caption) override;
+    void stopPreviewDelay() override;
+    // File, Exit: closes the main window, or ends the program through shutdown
+    // while start-up has not shown it yet.
+    void quit() override;
+
     // The folder PointFileList chose last (with its trailing separator).
     QString fileListFolder() const { return fileListFolder_; }
-    // The open project's folder (prodir1), empty while none is open.
-    QString projectFolder() const;
-    // Drops a pending automatic preview.
-    void stopPreviewDelay();
     // Sets "Working offline" and the preview's switch together.
     void setWorkingOffline(bool offline);
 
@@ -139,9 +184,6 @@ public:
 
     // Runs FormShow, then shows the window and opens file (if any) as Open does.
     void startUp(const QString& file = {});
-    // File, Exit: closes the main window, or ends the program through shutdown
-    // while start-up has not shown it yet.
-    void quit();
     // The user quit during start-up; start-up stops where it is.
     bool quitting() const { return quitting_; }
 
@@ -183,7 +225,6 @@ public:
     QString automaticPreviewTarget() const;
     QString updatePreviewTarget() const;
 
-    static QString startPagePath();
 
 signals:
     void closed();
@@ -213,6 +254,7 @@ private:
     QWidget* focusedEdit() const;
     QString dialogStartFolder() const;
 
+    TMainWindowPeers peers_;
     TDocument* document_ = nullptr;
     TRecovery* recovery_ = nullptr;
     TPaneColourer colourer_;

@@ -1,10 +1,10 @@
 #include "editor/preview.h"
 
 #include "editor/form1.h"
-#include "codegen/form5.h"
-#include "editor/windows.h"
 #include "platform/errors.h"
+#include "platform/file_widgets.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -22,7 +22,7 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineView>
 
-#include "editor/encoding.h"
+#include "platform/encoding.h"
 
 namespace vorn {
 
@@ -174,10 +174,15 @@ void TForm4::navigatePage(const QString& path)
     WebBrowser1->load(PageSchemeHandler::urlFor(path));
 }
 
+QString TForm4::startPagePath()
+{
+    return fromPath(programFolder()) + QStringLiteral("data/vorn.kpv");
+}
+
 void TForm4::navigateStartPage()
 {
-    windows().Form1->stopPreviewDelay();
-    navigatePage(TForm1::startPagePath());
+    emit startPageComing();
+    navigatePage(startPagePath());
 }
 
 void TForm4::setOffline(bool offline)
@@ -187,18 +192,12 @@ void TForm4::setOffline(bool offline)
 
 void TForm4::ShowCodeWindow1Click()
 {
-    TForm1* main = windows().Form1;
-    main->show();
-    main->raise();
-    main->activateWindow();
+    emit mainWindowRequested();
 }
 
 void TForm4::CodeGenerator1Click()
 {
-    QWidget* w = windows().Form5;
-    w->show();
-    w->raise();
-    w->activateWindow();
+    emit codeGeneratorRequested();
 }
 
 void TForm4::Back1Click()

@@ -63,6 +63,7 @@ public:
     void navigatePage(const QString& path);
     // The shipped start page.
     void navigateStartPage();
+    static QString startPagePath();
     void setOffline(bool offline);
     bool offline() const { return interceptor_->offline; }
 
@@ -73,6 +74,13 @@ public:
 
     PageSchemeHandler* schemeHandler() const { return handler_; }
     QWebEngineProfile* profile() const { return profile_; }
+
+signals:
+    // The two windows the preview's menu brings up.
+    void mainWindowRequested();
+    void codeGeneratorRequested();
+    // Just before the start page replaces the preview.
+    void startPageComing();
 
 private:
     QWebEngineProfile* profile_ = nullptr;

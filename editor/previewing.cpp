@@ -3,7 +3,6 @@
 #include "editor/form1.h"
 #include "platform/file_widgets.h"
 #include "editor/preview.h"
-#include "editor/windows.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -26,12 +25,7 @@ void TForm1::setWorkingOffline(bool offline)
 
 void TForm1::CheckBox1Click()
 {
-    windows().Form4->setOffline(CheckBox1->isChecked());
-}
-
-QString TForm1::startPagePath()
-{
-    return fromPath(programFolder()) + QStringLiteral("data/vorn.kpv");
+    peers_.preview->setOffline(CheckBox1->isChecked());
 }
 
 // Both targets follow the name status panel 0 shows.
@@ -66,7 +60,7 @@ void TForm1::dxButton2Click()
 void TForm1::WritePreviewPage(const QString& target)
 {
     writeFile(toPath(target), document_->previewBytes());
-    windows().Form4->navigatePage(target);
+    peers_.preview->navigatePage(target);
 }
 
 } // namespace vorn

@@ -2,8 +2,6 @@
 // list points.
 #include "editor/form1.h"
 #include "platform/file_widgets.h"
-#include "editor/windows.h"
-#include "manager/manager.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -14,6 +12,17 @@ namespace vorn {
 QString TForm1::projectFolder() const
 {
     return prodir1->text();
+}
+
+void TForm1::setProject(const QString& folder, const QString& caption)
+{
+    prodir1->setText(folder);
+    setWindowTitle(caption);
+}
+
+QString TForm1::syntaxName() const
+{
+    return synlist->currentText();
 }
 
 QString TForm1::dialogStartFolder() const
@@ -32,7 +41,8 @@ void TForm1::PointFileList()
     else
         folder = fromPath(programFolder());
     fileListFolder_ = folder;
-    windows().frmmanager->pointFileList(folder);
+    if (peers_.shell)
+        peers_.shell->pointFileList(folder);
 }
 
 } // namespace vorn

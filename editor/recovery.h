@@ -3,7 +3,7 @@
 // document written a short while after typing pauses, removed once the work
 // is saved or discarded, written at once when a termination signal arrives,
 // and offered back at the next start when its editor died.
-#include "editor/encoding.h"
+#include "platform/encoding.h"
 #include "platform/journal.h"
 
 #include <QObject>

@@ -1,10 +1,7 @@
 #include "editor/smallwindows.h"
 
-#include "editor/form1.h"
-#include "editor/preview.h"
-#include "editor/windows.h"
-#include "manager/manager.h"
 #include "platform/application.h"
+#include "platform/file_widgets.h"
 #include "platform/keyboard.h"
 #include "platform/logo.h"
 #include "platform/paths.h"
@@ -137,7 +134,10 @@ void Tfrmnotsaved::dxButton1Click()
 {
     // A failed write is reported here; the prompt still closes, and the
     // command that asked learns that nothing was saved.
-    guarded([] { windows().Form1->Action2Execute(); });
+    guarded([this] {
+        if (save_)
+            save_();
+    });
     accept();
 }
 

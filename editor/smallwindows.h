@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QMainWindow>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -45,10 +47,15 @@ public:
     Tfrmnotsaved();
     QPushButton* dxButton1 = nullptr;  // "Yes"
     QPushButton* dxButton2 = nullptr;  // "No"
+    // What "Yes" runs: the main window's Save.
+    void setSave(std::function<void()> save) { save_ = std::move(save); }
     // "Yes" accepts the prompt (whether or not the save went through); "No",
     // like closing it any other way, rejects it.
     void dxButton1Click();
     void dxButton2Click();
+
+private:
+    std::function<void()> save_;
 };
 
 // Help.

@@ -4,25 +4,16 @@
 #include "editor/document.h"
 #include "editor/pane.h"
 #include "editor/recovery.h"
-#include "editor/windows.h"
-#include "manager/manager.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLineEdit>
 
 namespace vorn {
 
-void TForm1::InsertSnippet(const QString& text)
+void TForm1::InsertAtCaret(const QString& text)
 {
     // Through the real clipboard, which then holds the text: the user may
     // paste it again.
-    QLineEdit* scratch = windows().frmmanager->Edit1;
-    scratch->setText(text);
-    scratch->selectAll();
-    scratch->setFocus();
-    // Not the field's copy(): it ignores an empty selection, which would
-    // leave the old clipboard to be pasted.
     QGuiApplication::clipboard()->setText(text);
     Edit1->paste();
     Edit1->runPendingChange();

@@ -1,16 +1,10 @@
 // Showing and closing the main window: the start of the editor's session and
 // its end.
 #include "editor/form1.h"
-#include "codegen/form5.h"
-#include "projects/frmprojects.h"
-#include "projects/pickers.h"
 #include "editor/pane.h"
 #include "editor/preview.h"
 #include "editor/recovery.h"
-#include "editor/settings.h"
 #include "editor/smallwindows.h"
-#include "editor/windows.h"
-#include "manager/manager.h"
 #include "marker/marker.h"
 #include "platform/application.h"
 #include "platform/files.h"
@@ -106,32 +100,24 @@ void TForm1::startUp(const QString& file)
 void TForm1::FormShow()
 {
     shown_ = true;
-    EditorWindows& w = windows();
     if (programFolderIsSystems(programFolder()))
         makeSharedFolders();
-    w.Form3->showModal();
+    peers_.splash->showModal();
     // Before the projects window, so that a project opened there keeps its
     // start page as the document's file.
     setCurrentFileName(kUntitled);
     // The design template is nobody's work: quitting from the projects window
     // does not offer to save it.
     setMarker(QString());
-    const std::string settings = settingsFile();
-    if (fileExists(settings)) {
-        applySettings(w, settings);
+    if (peers_.shell) {
+        peers_.shell->restoreSession();
         if (quitting_)
             return;
-    } else {
-        w.frmprojects->exec();
-        if (quitting_)
-            return;
-        w.Form4->show();
-        w.frmmanager->show();
     }
     readToolMarker(kGraphicMarker, mengraphic, graphicdir);
     readToolMarker(kThumbMarker, Action9, pixopath1);
     stopPreviewDelay();
-    w.Form4->navigateStartPage();
+    peers_.preview->navigateStartPage();
     writeCaretLine();
     StatusPanel1->setText(QStringLiteral("Line: ") + lineedit->text() + QStringLiteral(" of ") +
                           QString::number(Edit1->lineCount()));
@@ -143,7 +129,8 @@ bool TForm1::FormClose()
     if (!AskToSave())
         return false;
     recovery_->clear();
-    writeSettings(windows(), settingsFile());
+    if (peers_.shell)
+        peers_.shell->saveSession();
     return true;
 }
 

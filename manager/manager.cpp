@@ -1,7 +1,6 @@
 #include "manager/manager.h"
 
-#include "editor/form1.h"
-#include "editor/windows.h"
+#include "host/editorhost.h"
 #include "manager/quickcode.h"
 #include "platform/application.h"
 #include "platform/file_widgets.h"
@@ -36,8 +35,6 @@ namespace vorn {
 
 namespace {
 
-QString g_dataFolder;
-
 QLabel* heading(const QString& text, QWidget* parent, bool bold)
 {
     auto* l = new QLabel(text, parent);
@@ -60,18 +57,6 @@ W* named(W* w, const char* object, const QString& accessible)
 
 } // namespace
 
-QString dataFolder()
-{
-    if (!g_dataFolder.isEmpty())
-        return g_dataFolder;
-    return fromPath(programFolder()) + QStringLiteral("data/");
-}
-
-void setDataFolder(const QString& folder)
-{
-    g_dataFolder = folder;
-}
-
 QString quickCodeFolder()
 {
     return dataFolder() + QStringLiteral("qcode/");
@@ -91,7 +76,7 @@ const char* const Tfrmmanager::kButtonTexts[10] = {
     "<br>", "&nbsp", "&#8220;", "&#8221;", "&copy;", "&reg;", "&#8482;", "&#8222;", "&lt", "&gt",
 };
 
-Tfrmmanager::Tfrmmanager()
+Tfrmmanager::Tfrmmanager(TEditorHost* host) : host_(host)
 {
     initManagerResources();
     setObjectName(QStringLiteral("frmmanager"));
@@ -277,11 +262,10 @@ void Tfrmmanager::showEvent(QShowEvent* e)
 
 void Tfrmmanager::FormShow()
 {
-    windows().Form1->PointFileList();
-    const Tfrmopenlists* lists = windows().frmopenlists;
-    if (lists->Edit1->text().isEmpty())
+    host_->PointFileList();
+    if (lists_->Edit1->text().isEmpty())
         loadListFile(ListBox1, quickCodeFolder() + QStringLiteral("html1.qzl"));
-    if (lists->Edit2->text().isEmpty())
+    if (lists_->Edit2->text().isEmpty())
         loadListFile(ListBox2, quickCodeFolder() + QStringLiteral("html2.qzl"));
 }
 
@@ -308,10 +292,9 @@ void Tfrmmanager::FileListBox1DblClick()
     if (FileListBox1->currentRow() < 0)
         return;
     const QString path = FileListBox1->fileName();
-    TForm1* form = windows().Form1;
-    if (!form->AskToSave())
+    if (!host_->AskToSave())
         return;
-    form->LoadDocument(path);
+    host_->LoadDocument(path);
 }
 
 void Tfrmmanager::dxButton4Click()
@@ -333,49 +316,50 @@ void Tfrmmanager::Timer1Timer()
 
 void Tfrmmanager::ToolButtonClick(int i)
 {
-    windows().Form1->InsertSnippet(QString::fromUtf8(kToolTexts[i]));
+    insertSnippet(QString::fromUtf8(kToolTexts[i]));
+}
+
+void Tfrmmanager::insertSnippet(const QString& text)
+{
+    Edit1->setText(text);
+    Edit1->selectAll();
+    Edit1->setFocus();
+    host_->InsertAtCaret(text);
 }
 
 void Tfrmmanager::ButtonClick(int i)
 {
-    windows().Form1->InsertSnippet(QString::fromUtf8(kButtonTexts[i]));
+    insertSnippet(QString::fromUtf8(kButtonTexts[i]));
 }
 
 void Tfrmmanager::Button11Click()
 {
-    TForm1* form = windows().Form1;
-    if (!form->AskToSave())
+    if (!host_->AskToSave())
         return;
-    form->setCurrentFileName(kUntitled);
-    form->LoadPaneText(dataFolder() + QStringLiteral("frametemp.htm"));
+    host_->setFileName(kUntitled);
+    host_->LoadPaneText(dataFolder() + QStringLiteral("frametemp.htm"));
 }
 
 void Tfrmmanager::ListBox1DblClick()
 {
     if (QListWidgetItem* item = ListBox1->currentItem())
-        windows().Form1->InsertSnippet(item->text());
+        insertSnippet(item->text());
 }
 
 void Tfrmmanager::ListBox2DblClick()
 {
     if (QListWidgetItem* item = ListBox2->currentItem())
-        windows().Form1->InsertSnippet(item->text());
+        insertSnippet(item->text());
 }
 
 void Tfrmmanager::dxButton2Click()
 {
-    QWidget* w = windows().frmopenlists;
-    w->show();
-    w->raise();
-    w->activateWindow();
+    bringUp(lists_);
 }
 
 void Tfrmmanager::dxButton3Click()
 {
-    QWidget* w = windows().frmnewedit;
-    w->show();
-    w->raise();
-    w->activateWindow();
+    bringUp(edit_);
 }
 
 void Tfrmmanager::dxButton1Click()

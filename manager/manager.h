@@ -16,12 +16,10 @@ class QToolButton;
 namespace vorn {
 
 class FileListBox;
+class TEditorHost;
+class Tfrmnewedit;
+class Tfrmopenlists;
 
-// The folder of the shipped data (frame template, quick code folder); the
-// program folder's "data/" unless a test has pointed it elsewhere.
-QString dataFolder();
-// Points dataFolder() at folder (with its trailing '/'); empty restores it.
-void setDataFolder(const QString& folder);
 // The quick code folder, with its trailing '/'.
 QString quickCodeFolder();
 // Where the user's own lists are written and also listed from: the quick code
@@ -31,7 +29,13 @@ QString userQuickCodeFolder();
 class Tfrmmanager : public QWidget {
     Q_OBJECT
 public:
-    Tfrmmanager();
+    explicit Tfrmmanager(TEditorHost* host);
+    // The two windows "Open" and "New/Edit" bring up.
+    void connectPeers(Tfrmopenlists* lists, Tfrmnewedit* edit)
+    {
+        lists_ = lists;
+        edit_ = edit;
+    }
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;  // "File Manager"
@@ -89,6 +93,12 @@ private:
     QWidget* createQuickCode();
     QWidget* createInsertOptions();
 
+    // Inserts text at the document's caret; the scratch field carries it too.
+    void insertSnippet(const QString& text);
+
+    TEditorHost* host_;
+    Tfrmopenlists* lists_ = nullptr;
+    Tfrmnewedit* edit_ = nullptr;
     QString refreshFolder_;
 };
 

@@ -1,8 +1,7 @@
 #include "manager/quickcode.h"
 
-#include "editor/encoding.h"
-#include "editor/windows.h"
 #include "manager/manager.h"
+#include "platform/encoding.h"
 #include "platform/file_widgets.h"
 #include "platform/keyboard.h"
 
@@ -129,23 +128,20 @@ void Tfrmopenlists::FormShow()
 
 void Tfrmopenlists::dxButton1Click()
 {
-    Tfrmopenlist1list2* picker = windows().frmopenlist1list2;
-    picker->setMode(QStringLiteral("Open List1"));
-    picker->exec();
+    picker_->setMode(QStringLiteral("Open List1"));
+    picker_->exec();
 }
 
 void Tfrmopenlists::dxButton2Click()
 {
-    Tfrmopenlist1list2* picker = windows().frmopenlist1list2;
-    picker->setMode(QStringLiteral("Open List2"));
-    picker->exec();
+    picker_->setMode(QStringLiteral("Open List2"));
+    picker_->exec();
 }
 
 void Tfrmopenlists::dxButton3Click()
 {
-    Tfrmmanager* manager = windows().frmmanager;
-    loadListFile(manager->ListBox1, Edit1->text());
-    loadListFile(manager->ListBox2, Edit2->text());
+    loadListFile(manager_->ListBox1, Edit1->text());
+    loadListFile(manager_->ListBox2, Edit2->text());
     close();
 }
 
@@ -217,11 +213,10 @@ void Tfrmopenlist1list2::setMode(const QString& mode)
 
 void Tfrmopenlist1list2::dxButton1Click()
 {
-    Tfrmopenlists* lists = windows().frmopenlists;
     if (mode_ == QLatin1String("Open List1"))
-        lists->Edit1->setText(Edit1->text());
+        lists_->Edit1->setText(Edit1->text());
     else if (mode_ == QLatin1String("Open List2"))
-        lists->Edit2->setText(Edit1->text());
+        lists_->Edit2->setText(Edit1->text());
     accept();
 }
 
@@ -234,7 +229,7 @@ Tfrmexcodlist1::Tfrmexcodlist1()
 
 void Tfrmexcodlist1::dxButton1Click()
 {
-    loadListFile(windows().frmnewedit->ListBox1, Edit1->text());
+    loadListFile(edit_->ListBox1, Edit1->text());
     accept();
 }
 
@@ -245,10 +240,9 @@ Tfrmoecodlist::Tfrmoecodlist()
 
 void Tfrmoecodlist::dxButton1Click()
 {
-    Tfrmnewedit* edit = windows().frmnewedit;
-    loadListFile(edit->ListBox2, Edit1->text());
-    edit->LabeledEdit1->setText(Edit1->text());
-    edit->LabeledEdit1->setEnabled(false);
+    loadListFile(edit_->ListBox2, Edit1->text());
+    edit_->LabeledEdit1->setText(Edit1->text());
+    edit_->LabeledEdit1->setEnabled(false);
     accept();
 }
 
@@ -317,7 +311,7 @@ Tfrmnewedit::Tfrmnewedit()
 
 void Tfrmnewedit::dxButton3Click()
 {
-    windows().frmexcodlist1->exec();
+    existing_->exec();
 }
 
 void Tfrmnewedit::ListBox1DblClick()
@@ -349,7 +343,7 @@ void Tfrmnewedit::ListBox2DblClick()
 
 void Tfrmnewedit::dxButton4Click()
 {
-    windows().frmoecodlist->exec();
+    user_->exec();
 }
 
 void Tfrmnewedit::dxButton5Click()

@@ -24,6 +24,12 @@ void appendListEntry(QListWidget* list, const std::string& bytes);
 // Replaces the entries by the file's; on "Cannot open file %s" they stay.
 void loadListFile(QListWidget* list, const QString& path);
 
+class Tfrmmanager;
+class Tfrmopenlist1list2;
+class Tfrmexcodlist1;
+class Tfrmoecodlist;
+class Tfrmnewedit;
+
 // "Open List1/List2": the two files the manager shows.
 class Tfrmopenlists : public QDialog {
     Q_OBJECT
@@ -40,8 +46,19 @@ public:
     void dxButton2Click();
     void dxButton3Click();
 
+    // The manager whose lists Ok loads, and the picker Browse opens.
+    void connectPeers(Tfrmmanager* manager, Tfrmopenlist1list2* picker)
+    {
+        manager_ = manager;
+        picker_ = picker;
+    }
+
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    Tfrmmanager* manager_ = nullptr;
+    Tfrmopenlist1list2* picker_ = nullptr;
 };
 
 // A modal picker of one file of the quick code folder.
@@ -72,9 +89,12 @@ public:
     void setMode(const QString& mode);
     QString mode() const { return mode_; }
     void dxButton1Click() override;
+    // The window whose field Ok fills.
+    void connectPeers(Tfrmopenlists* lists) { lists_ = lists; }
 
 private:
     QString mode_;
+    Tfrmopenlists* lists_ = nullptr;
 };
 
 // "Open existing code list": the source list of the New/Edit window.
@@ -83,6 +103,10 @@ class Tfrmexcodlist1 : public TQuickCodePicker {
 public:
     Tfrmexcodlist1();
     void dxButton1Click() override;
+    void connectPeers(Tfrmnewedit* edit) { edit_ = edit; }
+
+private:
+    Tfrmnewedit* edit_ = nullptr;
 };
 
 // "Open User list": a user list to edit in the New/Edit window.
@@ -91,6 +115,10 @@ class Tfrmoecodlist : public TQuickCodePicker {
 public:
     Tfrmoecodlist();
     void dxButton1Click() override;
+    void connectPeers(Tfrmnewedit* edit) { edit_ = edit; }
+
+private:
+    Tfrmnewedit* edit_ = nullptr;
 };
 
 // "New/Edit Quick Code Window".
@@ -117,6 +145,17 @@ public:
     void dxButton4Click();
     void dxButton5Click();
     void dxButton6Click();
+
+    // The two pickers "Open" and "Open/Edit" bring up.
+    void connectPeers(Tfrmexcodlist1* existing, Tfrmoecodlist* user)
+    {
+        existing_ = existing;
+        user_ = user;
+    }
+
+private:
+    Tfrmexcodlist1* existing_ = nullptr;
+    Tfrmoecodlist* user_ = nullptr;
 };
 
 } // namespace vorn

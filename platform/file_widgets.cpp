@@ -234,4 +234,20 @@ void FileListBox::selectQuietly(int i)
     quiet_ = false;
 }
 
+namespace {
+QString g_dataFolder;
+}
+
+QString dataFolder()
+{
+    if (!g_dataFolder.isEmpty())
+        return g_dataFolder;
+    return fromPath(programFolder()) + QStringLiteral("data/");
+}
+
+void setDataFolder(const QString& folder)
+{
+    g_dataFolder = folder;
+}
+
 } // namespace vorn

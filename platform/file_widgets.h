@@ -73,4 +73,10 @@ private:
 std::string toPath(const QString& path);
 QString fromPath(const std::string& path);
 
+// The folder of the shipped data (help pages, frame template, quick code
+// folder): the program folder's "data/" unless a test has pointed it elsewhere.
+QString dataFolder();
+// Points dataFolder() at folder (with its trailing '/'); empty restores it.
+void setDataFolder(const QString& folder);
+
 } // namespace vorn

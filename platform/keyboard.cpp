@@ -82,6 +82,13 @@ void onKeys(QWidget* window, const QKeySequence& keys, std::function<void()> run
     QObject::connect(s, &QShortcut::activated, window, std::move(run));
 }
 
+void bringUp(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void focusFirstControl(QWidget* container)
 {
     QWidget* w = container;

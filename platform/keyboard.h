@@ -22,6 +22,9 @@ void closeOnEscape(QWidget* window, std::function<void()> close);
 // Gives the focus to the first control of container that takes it by Tab.
 void focusFirstControl(QWidget* container);
 
+// Shows a top-level window, raised and active.
+void bringUp(QWidget* window);
+
 // When dialog closes, the window that was active when it came up gets the
 // keyboard back, on the control that had it (window systems without a
 // window manager, and dialogs without a parent, would leave it nowhere).

@@ -1,7 +1,6 @@
 #include "projects/frmprojects.h"
 
-#include "editor/form1.h"
-#include "editor/windows.h"
+#include "host/editorhost.h"
 #include "platform/errors.h"
 #include "platform/file_widgets.h"
 #include "platform/files.h"
@@ -47,8 +46,8 @@ QLineEdit* edit(QWidget* parent, const char* name, const QString& label)
 
 } // namespace
 
-Tfrmprojects::Tfrmprojects()
-    : startTemplate_(fromPath(programFolder() + "data/index.htm"))
+Tfrmprojects::Tfrmprojects(TEditorHost* host)
+    : host_(host), startTemplate_(fromPath(programFolder() + "data/index.htm"))
 {
     setObjectName(QStringLiteral("frmprojects"));
     setWindowTitle(QStringLiteral("Projects"));
@@ -183,15 +182,13 @@ void Tfrmprojects::dxButton2Click()
         vorn::raise("Cannot create file %s", toPath(typed));
     const QString folder = fromPath(absolute);
     Edit1->setText(folder);
-    TForm1* form = windows().Form1;
     // The document is replaced below: unsaved work is offered for saving first.
-    if (!form->AskToSave())
+    if (!host_->AskToSave())
         return;
     const QString title = projecttitle->text();
     const std::string file = projectFilePath(toPath(title));
     writeProjectFile(file, toPath(folder));
-    form->prodir1->setText(folder);
-    form->setWindowTitle(fromPath(projectCaption(toPath(title) + ".vorn", toPath(folder))));
+    host_->setProject(folder, fromPath(projectCaption(toPath(title) + ".vorn", toPath(folder))));
     layDownSkeleton(toPath(folder), toPath(startTemplate_));
     loadStartPage(folder);
 }
@@ -217,27 +214,24 @@ void Tfrmprojects::dxButton3Click()
     if (absolute.empty())
         vorn::raise("Cannot open file %s", startPageOf(toPath(named)));
     const QString folder = fromPath(absolute);
-    TForm1* form = windows().Form1;
-    if (!form->AskToSave())
+    if (!host_->AskToSave())
         return;
-    form->setWindowTitle(fromPath(projectCaption(toPath(openedName_), toPath(folder))));
-    form->prodir1->setText(folder);
+    host_->setProject(folder, fromPath(projectCaption(toPath(openedName_), toPath(folder))));
     loadStartPage(folder);
 }
 
 void Tfrmprojects::loadStartPage(const QString& folder)
 {
-    TForm1* form = windows().Form1;
     // Also when the load fails after the pane was emptied: the preview the
     // emptying scheduled would write beside a start page that is not there.
     struct StopDelay {
-        TForm1* form;
-        ~StopDelay() { form->stopPreviewDelay(); }
-    } stopDelay{form};
-    form->setCurrentFileName(fromPath(startPageOf(toPath(folder))));
-    form->LoadPaneText(form->CurrentFileName());
-    form->stopPreviewDelay();
-    form->PointFileList();
+        TEditorHost* host;
+        ~StopDelay() { host->stopPreviewDelay(); }
+    } stopDelay{host_};
+    host_->setFileName(fromPath(startPageOf(toPath(folder))));
+    host_->LoadPaneText(host_->fileName());
+    host_->stopPreviewDelay();
+    host_->PointFileList();
     accept();
 }
 
@@ -255,7 +249,7 @@ void Tfrmprojects::dxButton4Click()
 void Tfrmprojects::dxButton5Click()
 {
     reject();
-    windows().Form1->quit();
+    host_->quit();
 }
 
 } // namespace vorn

@@ -11,6 +11,7 @@ class QTabWidget;
 
 namespace vorn {
 
+class TEditorHost;
 class DirectoryListBox;
 class DriveComboBox;
 class FileListBox;
@@ -18,7 +19,7 @@ class FileListBox;
 class Tfrmprojects : public QDialog {
     Q_OBJECT
 public:
-    Tfrmprojects();
+    explicit Tfrmprojects(TEditorHost* host);
 
     QTabWidget* PageControl1 = nullptr;
     // "New Project".
@@ -59,6 +60,7 @@ private:
     // Steps shared by Create and Open once the project folder is known.
     void loadStartPage(const QString& folder);
 
+    TEditorHost* host_;
     QString startTemplate_;
     QString openedName_;  // the project file whose folder Edit2 shows
 };

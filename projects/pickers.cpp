@@ -1,8 +1,6 @@
 #include "projects/pickers.h"
 
-#include "codegen/form5.h"
-#include "editor/form1.h"
-#include "editor/windows.h"
+#include "host/editorhost.h"
 #include "platform/dialogs.h"
 #include "platform/file_widgets.h"
 #include "platform/files.h"
@@ -44,16 +42,11 @@ QLineEdit* readOnly(QWidget* parent, const char* name, const char* label, QGridL
     return e;
 }
 
-QString projectFolder()
-{
-    return windows().Form1->prodir1->text();
-}
-
 } // namespace
 
-bool requireProject(QWidget* window, QPushButton* ok)
+bool requireProject(const TEditorHost& host, QWidget* window, QPushButton* ok)
 {
-    const bool open = !projectFolder().isEmpty();
+    const bool open = !host.projectFolder().isEmpty();
     if (!open)
         Dialogs::instance().message(window, QMessageBox::Warning, QStringLiteral("Warning"),
                                     QStringLiteral("You must open/create a project to use this function."));
@@ -63,7 +56,7 @@ bool requireProject(QWidget* window, QPushButton* ok)
 
 // Insert image.
 
-TImageInsert::TImageInsert()
+TImageInsert::TImageInsert(TEditorHost* host) : host_(host)
 {
     setObjectName(QStringLiteral("ImageInsert"));
     setWindowTitle(QStringLiteral("Insert image"));
@@ -120,8 +113,8 @@ void TImageInsert::showEvent(QShowEvent* e)
 
 void TImageInsert::FormShow()
 {
-    requireProject(this, dxButton1);
-    const QString project = projectFolder();
+    requireProject(*host_, this, dxButton1);
+    const QString project = host_->projectFolder();
     if (project.isEmpty())
         return;
     const QString images = fromPath(joinPath(toPath(project), "images"));
@@ -149,7 +142,7 @@ void TImageInsert::File1Change()
     const int row = File1->currentRow();
     const QString name = row < 0 ? QString() : File1->item(row)->text();
     Edit1->setText(row < 0 ? QString() : File1->filePath(row));
-    Edit2->setText(fromPath(joinPath(joinPath(toPath(projectFolder()), "images"), toPath(name))));
+    Edit2->setText(fromPath(joinPath(joinPath(toPath(host_->projectFolder()), "images"), toPath(name))));
     Edit3->setText(QStringLiteral("images/") + name);
 }
 
@@ -159,26 +152,13 @@ void TImageInsert::dxButton1Click()
     // reference is handed over all the same.
     if (!Edit1->text().isEmpty())
         copyFileNew(toPath(Edit1->text()), toPath(Edit2->text()));
-    TForm5* generator = windows().Form5;
-    switch (generator->PageControl1->currentIndex()) {
-    case 0:
-        generator->backimage1->setText(Edit3->text());
-        break;
-    case 1:
-        generator->imagelink->setText(Edit3->text());
-        break;
-    case 3:
-        generator->inimage->setText(Edit3->text());
-        break;
-    default:
-        break;
-    }
+    emit picked(Edit3->text());
     accept();
 }
 
 // Choose site.
 
-TForm8::TForm8()
+TForm8::TForm8(TEditorHost* host) : host_(host)
 {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Choose site"));
@@ -230,7 +210,7 @@ void TForm8::showEvent(QShowEvent* e)
 
 void TForm8::FormShow()
 {
-    requireProject(this, dxButton2);
+    requireProject(*host_, this, dxButton2);
     showFolder(false);
 }
 
@@ -248,7 +228,7 @@ void TForm8::showFolder(bool files)
 {
     filesMode_ = files;
     Label1->setText(files ? QStringLiteral("Files") : QStringLiteral("Site"));
-    const QString project = projectFolder();
+    const QString project = host_->projectFolder();
     const std::string folder = files ? joinPath(toPath(project), "files") : toPath(project);
     // No project, or a missing folder: the list stays where it was.
     if (!project.isEmpty() && folderExists(folder))
@@ -266,7 +246,7 @@ void TForm8::FileListBox1Change()
 
 void TForm8::dxButton2Click()
 {
-    windows().Form5->linkurl->setText(Edit2->text());
+    emit picked(Edit2->text());
     accept();
 }
 

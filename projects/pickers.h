@@ -10,6 +10,7 @@ class QPushButton;
 
 namespace vorn {
 
+class TEditorHost;
 class DirectoryListBox;
 class DriveComboBox;
 class FileListBox;
@@ -17,7 +18,7 @@ class FileListBox;
 class TImageInsert : public QDialog {
     Q_OBJECT
 public:
-    TImageInsert();
+    explicit TImageInsert(TEditorHost* host);
 
     DriveComboBox* Drive1 = nullptr;
     DirectoryListBox* Dir1 = nullptr;
@@ -34,14 +35,21 @@ public:
     void File1Change();
     void dxButton1Click();
 
+signals:
+    // Ok: the reference to the picture.
+    void picked(const QString& reference);
+
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    TEditorHost* host_;
 };
 
 class TForm8 : public QDialog {
     Q_OBJECT
 public:
-    TForm8();
+    explicit TForm8(TEditorHost* host);
 
     QPushButton* Button1 = nullptr;  // Site
     QPushButton* Button2 = nullptr;  // Files
@@ -60,16 +68,21 @@ public:
     void FileListBox1Change();
     void dxButton2Click();
 
+signals:
+    // Ok: the reference to the page or file.
+    void picked(const QString& reference);
+
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
     void showFolder(bool files);
+    TEditorHost* host_;
     bool filesMode_ = false;
 };
 
 // Shows the "Warning" box and disables ok when no project is open; says
 // whether one is.
-bool requireProject(QWidget* window, QPushButton* ok);
+bool requireProject(const TEditorHost& host, QWidget* window, QPushButton* ok);
 
 } // namespace vorn

@@ -19,7 +19,7 @@
 #include "editor/preview.h"
 #include "editor/recovery.h"
 #include "editor/smallwindows.h"
-#include "editor/windows.h"
+#include "app/windows.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "syntax/converters.h"

@@ -71,7 +71,6 @@ TEST_F(EditorTest, WindowsExistHiddenWithTheirCaptions)
         EXPECT_EQ(w.window->windowTitle(), QString::fromUtf8(w.caption));
         EXPECT_FALSE(w.window->isVisible()) << w.caption;
     }
-    EXPECT_EQ(&windows(), editor.get());
     EXPECT_EQ(form->synlist->currentText(), QStringLiteral("HTML"));
     EXPECT_EQ(form->synlist->count(), 7);
 }
@@ -160,9 +159,9 @@ TEST_F(EditorTest, SyntaxFollowsTheExtensionCaseSensitively)
     form->LoadDocument(path("site/query.sql"));
     EXPECT_EQ(form->synlist->currentText(), QStringLiteral("JAVA SCRIPT"));
 
-    EXPECT_EQ(TForm1::SyntaxForFile(QStringLiteral("/a/b.pas")), QStringLiteral("DELPHI SCRIPT"));
-    EXPECT_EQ(TForm1::SyntaxForFile(QStringLiteral("/a.b/c")), std::nullopt);
-    EXPECT_EQ(TForm1::SyntaxForFile(QStringLiteral("x.php3")), std::nullopt);
+    EXPECT_EQ(TForm1::SyntaxOfFile(QStringLiteral("/a/b.pas")), QStringLiteral("DELPHI SCRIPT"));
+    EXPECT_EQ(TForm1::SyntaxOfFile(QStringLiteral("/a.b/c")), std::nullopt);
+    EXPECT_EQ(TForm1::SyntaxOfFile(QStringLiteral("x.php3")), std::nullopt);
 }
 
 TEST_F(EditorTest, MarkerAfterOpenTypingAndSyntaxChange)

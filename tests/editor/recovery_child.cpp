@@ -14,7 +14,7 @@
 #include "editor/preview.h"
 #include "editor/recovery.h"
 #include "editor/smallwindows.h"
-#include "editor/windows.h"
+#include "app/windows.h"
 #include "platform/application.h"
 
 #include <QAction>

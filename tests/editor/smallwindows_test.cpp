@@ -2,7 +2,7 @@
 #include "support.h"
 
 #include "editor/smallwindows.h"
-#include "manager/manager.h"
+#include "platform/file_widgets.h"
 #include "platform/application.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "projects/frmprojects.h"
 #include "projects/pickers.h"
 #include "editor/recovery.h"
-#include "editor/settings.h"
+#include "app/settings.h"
 #include "manager/manager.h"
 #include "manager/quickcode.h"
 #include "platform/application.h"

@@ -5,7 +5,7 @@
 #include "editor/pane.h"
 #include "editor/preview.h"
 #include "editor/smallwindows.h"
-#include "editor/windows.h"
+#include "app/windows.h"
 #include "platform/dialogs.h"
 #include "syntax/converters.h"
 #include "syntax/rtfstyles.h"

@@ -58,7 +58,7 @@ TEST_F(ManagerTest, OpensOnQuickCodeWithTheBuiltInListsAndTheOptions)
     EXPECT_EQ(manager->ListBox2->item(0)->text(), QStringLiteral("<ul>"));
     EXPECT_TRUE(dialogs.messages.empty());
     // Start-up set the boxes from the test's settings file; a panel as designed has them on.
-    const Tfrmmanager designed;
+    const Tfrmmanager designed(form);
     for (QCheckBox* box : {designed.showprcheck, designed.showmanagercheck, designed.showpreviewcheck})
         EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
     EXPECT_EQ(manager->showmanagercheck->text(), QStringLiteral("Show  Vorn Manager at start"));

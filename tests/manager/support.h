@@ -5,6 +5,7 @@
 
 #include "manager/manager.h"
 #include "manager/quickcode.h"
+#include "platform/file_widgets.h"
 
 #include <QDialog>
 #include <QListWidget>

@@ -1,8 +1,8 @@
-#include "editor/screenshot.h"
+#include "app/screenshot.h"
 
 #include "editor/form1.h"
 #include "editor/preview.h"
-#include "editor/windows.h"
+#include "app/windows.h"
 #include "platform/application.h"
 
 #include <QCoreApplication>

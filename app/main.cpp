@@ -3,8 +3,8 @@
 #include "editor/preview.h"
 #include "editor/recovery.h"
 #include "editor/rootsandbox.h"
-#include "editor/screenshot.h"
-#include "editor/windows.h"
+#include "app/screenshot.h"
+#include "app/windows.h"
 #include "platform/application.h"
 #include "platform/cli.h"
 

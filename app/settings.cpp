@@ -1,11 +1,11 @@
-#include "editor/settings.h"
+#include "app/settings.h"
 
 #include "editor/form1.h"
 #include "codegen/form5.h"
 #include "projects/frmprojects.h"
 #include "projects/pickers.h"
 #include "editor/preview.h"
-#include "editor/windows.h"
+#include "app/windows.h"
 #include "manager/manager.h"
 #include "manager/quickcode.h"
 #include "platform/errors.h"

@@ -1,11 +1,13 @@
 #pragma once
-// The editor's sixteen windows, created once, hidden, in the program's fixed
-// order, and reachable by one another through the running editor.
+// The editor's sixteen windows: built once, hidden, in the program's fixed
+// order, wired to one another, and owned here. No window reaches another
+// except through what it was handed when it was wired.
+#include "editor/form1.h"
+
 #include <memory>
 
 namespace vorn {
 
-class TForm1;
 class TForm2;
 class TForm3;
 class TForm4;
@@ -22,17 +24,13 @@ class Tfrmopenlists;
 class Tfrmopenlist1list2;
 class Tfrmhelp1;
 
-class EditorWindows {
+class EditorWindows : public TEditorShell {
 public:
-    // Creates every window (the application object must exist) and makes this
-    // the running editor's set.
+    // Creates and wires every window (the application object must exist).
     EditorWindows();
-    ~EditorWindows();
+    ~EditorWindows() override;
     EditorWindows(const EditorWindows&) = delete;
     EditorWindows& operator=(const EditorWindows&) = delete;
-
-    // The set of the running editor.
-    static EditorWindows& get();
 
     TForm1* Form1 = nullptr;
     TForm2* Form2 = nullptr;
@@ -51,12 +49,17 @@ public:
     Tfrmopenlist1list2* frmopenlist1list2 = nullptr;
     Tfrmhelp1* frmhelp1 = nullptr;
 
+    // The main window's shell.
+    void restoreSession() override;
+    void saveSession() override;
+    void showProjects() override;
+    void showCodeGenerator() override;
+    void showManager() override;
+    void pointFileList(const QString& folder) override;
+
 private:
     struct Owned;
     std::unique_ptr<Owned> owned_;
 };
-
-// Shorthand for EditorWindows::get().
-inline EditorWindows& windows() { return EditorWindows::get(); }
 
 } // namespace vorn

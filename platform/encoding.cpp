@@ -1,4 +1,4 @@
-#include "editor/encoding.h"
+#include "platform/encoding.h"
 
 #include <algorithm>
 
