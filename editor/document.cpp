@@ -5,8 +5,6 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 
-#include <QLabel>
-
 namespace vorn {
 
 const char* const kNewPageTemplate[6] = {
@@ -18,8 +16,7 @@ const char* const kNewPageTemplate[6] = {
     "</head>",
 };
 
-TDocument::TDocument(TEditPane* pane, QLabel* markerLabel, QObject* parent)
-    : QObject(parent), pane_(pane), markerLabel_(markerLabel)
+TDocument::TDocument(TEditPane* pane, QObject* parent) : QObject(parent), pane_(pane)
 {
 }
 
@@ -35,14 +32,12 @@ void TDocument::setEncoding(TextEncoding encoding)
     emit encodingChanged(encoding);
 }
 
-QString TDocument::marker() const
-{
-    return markerLabel_->text();
-}
-
 void TDocument::setMarker(const QString& value)
 {
-    markerLabel_->setText(value);
+    if (value == marker_)
+        return;
+    marker_ = value;
+    emit markerChanged(value);
 }
 
 std::string TDocument::bytes() const

@@ -1,8 +1,9 @@
 #pragma once
 // TDocument: the main window's document. The text lives in the editing pane;
 // this holds what belongs to it beside the text (its file name, the encoding
-// of its file, the modified marker) and moves its bytes between the pane and
-// the disk.
+// of its file, the modified marker) and says when they change, and moves its
+// bytes between the pane and the disk. The main window's labels only show
+// this state.
 #include "platform/encoding.h"
 #include "host/editorhost.h"
 
@@ -10,8 +11,6 @@
 #include <QString>
 
 #include <string>
-
-class QLabel;
 
 namespace vorn {
 
@@ -23,9 +22,7 @@ extern const char* const kNewPageTemplate[6];
 class TDocument : public QObject {
     Q_OBJECT
 public:
-    // The marker is the caption of markerLabel, which other windows may read
-    // and write directly.
-    TDocument(TEditPane* pane, QLabel* markerLabel, QObject* parent);
+    TDocument(TEditPane* pane, QObject* parent);
 
     QString fileName() const { return fileName_; }
     void setFileName(const QString& name);
@@ -34,9 +31,11 @@ public:
     TextEncoding encoding() const { return encoding_; }
     void setEncoding(TextEncoding encoding);
 
-    // "1": edited since it was last loaded, created or saved.
-    QString marker() const;
+    // "1": edited since it was last loaded, created or saved; "0" a new
+    // page; empty otherwise.
+    QString marker() const { return marker_; }
     void setMarker(const QString& value);
+    bool modified() const { return marker_ == QLatin1String("1"); }
 
     // The pane's text in the document's own bytes; raises vorn::Error for a
     // character the document's encoding cannot hold.
@@ -54,10 +53,11 @@ public:
 signals:
     void fileNameChanged(const QString& name);
     void encodingChanged(TextEncoding encoding);
+    void markerChanged(const QString& marker);
 
 private:
     TEditPane* pane_;
-    QLabel* markerLabel_;
+    QString marker_ = QStringLiteral("1");
     QString fileName_ = kUntitled;
     TextEncoding encoding_ = TextEncoding::Utf8;
 };

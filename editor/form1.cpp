@@ -53,14 +53,17 @@ TForm1::TForm1()
     Edit1->setAccessibleName(QStringLiteral("Editor"));
     setCentralWidget(Edit1);
 
-    lblsaved = new QLabel(QStringLiteral("1"), this);
+    document_ = new TDocument(Edit1, this);
+    lblsaved = new QLabel(document_->marker(), this);
     lblsaved->setObjectName(QStringLiteral("lblsaved"));
     lblsaved->hide();
-    document_ = new TDocument(Edit1, lblsaved, this);
+    connect(document_, &TDocument::markerChanged, lblsaved, &QLabel::setText);
     recovery_ = new TRecovery(this);
+    project_ = new TProject(this);
     prodir1 = new QLabel(this);
     prodir1->setObjectName(QStringLiteral("prodir1"));
     prodir1->hide();
+    connect(project_, &TProject::folderChanged, prodir1, &QLabel::setText);
     graphicdir = new QLineEdit(this);
     graphicdir->setReadOnly(true);
     graphicdir->setAccessibleName(QStringLiteral("Graphic browser folder"));
@@ -79,7 +82,7 @@ TForm1::TForm1()
     createMenus();
     createBars();
 
-    StatusPanel0 = new QLabel(kUntitled);
+    StatusPanel0 = new QLabel(document_->fileName());
     StatusPanel0->setMinimumWidth(500);
     StatusPanel1 = new QLabel(QStringLiteral("Line 0 of 0"));
     StatusPanel1->setMinimumWidth(100);
@@ -371,10 +374,10 @@ void TForm1::showEncoding()
 
 bool TForm1::AskToSave()
 {
-    if (marker() != QLatin1String("1"))
+    if (!document_->modified())
         return true;
     const bool yes = peers_.notSaved->exec() == QDialog::Accepted;
-    return !(yes && marker() == QLatin1String("1"));
+    return !(yes && document_->modified());
 }
 
 void TForm1::Action1Execute()
@@ -393,7 +396,6 @@ void TForm1::Action1Execute()
     Edit1->setFocus();
     stopPreviewDelay();
     peers_.preview->navigateStartPage();
-    StatusPanel0->setText(CurrentFileName());
     setMarker(QStringLiteral("0"));
     recovery_->clear();
     PointFileList();
@@ -432,9 +434,7 @@ void TForm1::Action2Execute()
         return;
     }
     document_->write(CurrentFileName());
-    setMarker(QString());
-    recovery_->clear();
-    PointFileList();
+    documentSaved(CurrentFileName());
 }
 
 void TForm1::FileSaveAs1Execute()
@@ -446,6 +446,11 @@ void TForm1::FileSaveAs1Execute()
     if (path.isEmpty())
         return;
     document_->write(path);
+    documentSaved(path);
+}
+
+void TForm1::documentSaved(const QString& path)
+{
     setCurrentFileName(path);
     setMarker(QString());
     recovery_->clear();

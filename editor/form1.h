@@ -11,6 +11,7 @@
 // The document itself is TDocument (document.h).
 #include "editor/colouring.h"
 #include "editor/document.h"
+#include "editor/projectmodel.h"
 #include "host/editorhost.h"
 
 #include <QMainWindow>
@@ -93,11 +94,11 @@ public:
     QCheckBox* CheckBox1 = nullptr;  // "Working offline"
     QCheckBox* CheckBox2 = nullptr;  // "Word Wrap"
     QTimer* Timer1 = nullptr;
-    QLabel* lblsaved = nullptr;  // the modified marker is its caption
-    QLabel* prodir1 = nullptr;   // the project folder, no trailing separator
+    QLabel* lblsaved = nullptr;  // shows the document's modified marker
+    QLabel* prodir1 = nullptr;   // shows the project folder
     QLineEdit* graphicdir = nullptr;
     QLineEdit* pixopath1 = nullptr;
-    QLabel* StatusPanel0 = nullptr;  // the file name
+    QLabel* StatusPanel0 = nullptr;  // shows the document's file name
     QLabel* StatusPanel1 = nullptr;  // the line display
     QLabel* StatusEncoding = nullptr;
     QLabel* StatusHint = nullptr;    // the long hint of the command under the mouse
@@ -135,6 +136,8 @@ public:
 
     // The document, and the names the other windows use for it.
     TDocument* document() const { return document_; }
+    // The open project.
+    TProject* project() const { return project_; }
     // The journal of the document's unsaved work (editor/recovery.cpp).
     TRecovery* recovery() const { return recovery_; }
     QString CurrentFileName() const { return document_->fileName(); }
@@ -163,8 +166,7 @@ public:
     void AppendLineAtEnd(const std::string& bytes) override;
     QString fileName() const override { return CurrentFileName(); }
     void setFileName(const QString& name) override { setCurrentFileName(name); }
-    // The open project's folder (prodir1), empty while none is open.
-    QString projectFolder() const override;
+    QString projectFolder() const override { return project_->folder(); }
     void setProject(const QString& folder, const QString& caption) override;
     void stopPreviewDelay() override;
     // File, Exit: closes the main window, or ends the program through shutdown
@@ -251,11 +253,15 @@ private:
     // Gives the pane the focus, unless the user is typing a syntax name.
     void focusPane();
     void showEncoding();
+    // What follows every save: the document takes the file's name, is no
+    // longer modified and has no journal, and the file list follows it.
+    void documentSaved(const QString& path);
     QWidget* focusedEdit() const;
     QString dialogStartFolder() const;
 
     TMainWindowPeers peers_;
     TDocument* document_ = nullptr;
+    TProject* project_ = nullptr;
     TRecovery* recovery_ = nullptr;
     TPaneColourer colourer_;
     QString fileListFolder_;

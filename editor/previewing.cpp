@@ -7,7 +7,6 @@
 #include "platform/paths.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QTimer>
 
 namespace vorn {
@@ -28,19 +27,19 @@ void TForm1::CheckBox1Click()
     peers_.preview->setOffline(CheckBox1->isChecked());
 }
 
-// Both targets follow the name status panel 0 shows.
+// Both targets follow the document's file name (status panel 0 shows it).
 QString TForm1::automaticPreviewTarget() const
 {
-    if (StatusPanel0->text() == kUntitled)
+    if (CurrentFileName() == kUntitled)
         return fromPath(joinPath(tempFolder(), "temp.kpv"));
-    return fromPath(folderOf(toPath(StatusPanel0->text()))) + QStringLiteral("temp.kpv");
+    return fromPath(folderOf(toPath(CurrentFileName()))) + QStringLiteral("temp.kpv");
 }
 
 QString TForm1::updatePreviewTarget() const
 {
-    if (StatusPanel0->text() == kUntitled)
+    if (CurrentFileName() == kUntitled)
         return fromPath(joinPath(sharedFolder(), "temp.kpv"));
-    return fromPath(folderOf(toPath(StatusPanel0->text()))) + QStringLiteral("temp.kpv");
+    return fromPath(folderOf(toPath(CurrentFileName()))) + QStringLiteral("temp.kpv");
 }
 
 void TForm1::Timer1Timer()

@@ -5,18 +5,12 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
-#include <QLabel>
 
 namespace vorn {
 
-QString TForm1::projectFolder() const
-{
-    return prodir1->text();
-}
-
 void TForm1::setProject(const QString& folder, const QString& caption)
 {
-    prodir1->setText(folder);
+    project_->setFolder(folder);
     setWindowTitle(caption);
 }
 

@@ -77,7 +77,7 @@ void TRecovery::changed()
     // Nothing is copied or written on a keystroke. The timer is not restarted
     // either: steady typing that never pauses would otherwise never be
     // journalled, and a kill would lose all of it.
-    if (enabled_ && form_->marker() == QLatin1String("1") && !timer_.isActive())
+    if (enabled_ && form_->document()->modified() && !timer_.isActive())
         timer_.start();
 }
 
@@ -89,7 +89,7 @@ void TRecovery::timeUp()
 
 std::optional<TRecovery::Job> TRecovery::snapshot()
 {
-    if (!enabled_ || form_->marker() != QLatin1String("1"))
+    if (!enabled_ || !form_->document()->modified())
         return std::nullopt;
     Job job;
     {

@@ -415,23 +415,25 @@ TEST_F(EditorTest, ShortcutsWorkInTheManagerAndThePreviewKeepsF1)
 
 TEST_F(EditorTest, ProjectFolderLeadsTheDialogsAndTheFileList)
 {
-    form->prodir1->setText(path("site"));
+    form->project()->setFolder(path("site"));
     dialogs.saveAnswers.push_back(path("elsewhere.htm"));
     form->FileSaveAs1Execute();
     ASSERT_EQ(dialogs.saveStartFolders.size(), 1u);
     EXPECT_EQ(dialogs.saveStartFolders[0], path("site/"));
     // The project's folder wins over the document's own.
     EXPECT_EQ(editor->frmmanager->fileListFolder(), path("site/"));
-    form->prodir1->clear();
+    form->project()->setFolder({});
     form->PointFileList();
     EXPECT_EQ(editor->frmmanager->fileListFolder(), tmp.path() + QLatin1Char('/'));
 }
 
 TEST_F(EditorTest, OtherWindowsReachTheDocumentThroughItsOperations)
 {
-    // A window that marks the document through lblsaved gets the prompt.
+    // The document's marker is the model; lblsaved shows it.
     form->setMarker(QString());
-    form->lblsaved->setText(QStringLiteral("1"));
+    EXPECT_EQ(form->lblsaved->text(), QString());
+    form->document()->setMarker(QStringLiteral("1"));
+    EXPECT_EQ(form->lblsaved->text(), QStringLiteral("1"));
     bool asked = false;
     answerPrompt(editor->frmnotsaved, false, &asked);
     form->AskToSave();

@@ -179,7 +179,7 @@ TEST_F(KeyboardTest, AProjectIsCreatedAndOpenedWithoutTheMouse)
 
     // Open it again from the other page: Ctrl+Tab, an arrow, Enter.
     form->setMarker(QString());
-    form->prodir1->clear();
+    form->project()->setFolder({});
     activate(form);
     key(Qt::Key_F, Qt::AltModifier);
     menu = QApplication::activePopupWidget();

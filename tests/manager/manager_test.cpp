@@ -204,11 +204,11 @@ TEST_F(ManagerTest, TheFileListFollowsTheDocumentsFolder)
     EXPECT_EQ(names(manager->FileListBox1), (QStringList{"A.HTML", "b.htm", "d.php", "e.php3", "f.js", "g.TXT"}));
 
     // A project: its folder, whatever the document.
-    form->prodir1->setText(tmp.path());
+    form->project()->setFolder(tmp.path());
     form->PointFileList();
     EXPECT_EQ(manager->fileListFolder(), tmp.path() + QLatin1Char('/'));
     EXPECT_EQ(names(manager->FileListBox1), (QStringList{"doc.htm"}));
-    form->prodir1->clear();
+    form->project()->setFolder({});
     form->PointFileList();
 
     // The same folder again is not read again; "Refresh List" reads it.
