@@ -1,11 +1,24 @@
-# vorn_test(NAME SOURCES... LIBS ...): one GoogleTest executable registered with CTest.
+# vorn_test(NAME SOURCES... LIBS ... [APP title [WEB]]): one GoogleTest executable
+# registered with CTest, linked with the test kit. With APP, its main creates the
+# program's application object with that title (testkit/qt_main.cpp); WEB also
+# registers the preview's URL scheme first, as the editor does.
 # Tests run with the fixture folder and the program folder in their environment.
 function(vorn_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  cmake_parse_arguments(T "WEB" "APP" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(T_APP)
+    add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/testkit/qt_main.cpp)
+    target_compile_definitions(${name} PRIVATE VORN_TEST_APP_TITLE="${T_APP}")
+    if(T_WEB)
+      target_compile_definitions(${name} PRIVATE VORN_TEST_WEB_SCHEME)
+    endif()
+    set(main_lib vorn_platform_gui)
+  else()
+    add_executable(${name} ${T_SOURCES})
+    set(main_lib GTest::gtest_main)
+  endif()
   # Tests stay out of the program folder.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} vorn_testkit GTest::gtest ${main_lib})
   # Tests reach their fixtures as "tests/...".
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE

@@ -23,7 +23,7 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "syntax/converters.h"
-#include "tests/syntax/support.h"
+#include "testkit/syntax_checks.h"
 
 #include <QClipboard>
 #include <QComboBox>

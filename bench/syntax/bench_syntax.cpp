@@ -5,7 +5,7 @@
 // floor any scanner stands on, and the style reader on the converter's RTF.
 #include "syntax/converters.h"
 #include "syntax/rtfstyles.h"
-#include "tests/syntax/support.h"
+#include "testkit/syntax_checks.h"
 
 #include <benchmark/benchmark.h>
 

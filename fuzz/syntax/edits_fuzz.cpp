@@ -2,7 +2,7 @@
 // edits (typed bytes, pieces that open and close comments and strings,
 // deletions, copies); after each check the incremental styles must equal a
 // whole scan's.
-#include "tests/syntax/edits.h"
+#include "testkit/edited_text.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // reader (an error is fine, a crash or a read outside the input is not).
 #include "platform/errors.h"
 #include "syntax/rtfstyles.h"
-#include "tests/syntax/support.h"
+#include "testkit/syntax_checks.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -424,7 +424,7 @@ TEST_F(EditorTest, ProjectFolderLeadsTheDialogsAndTheFileList)
     EXPECT_EQ(editor->frmmanager->fileListFolder(), path("site/"));
     form->project()->setFolder({});
     form->PointFileList();
-    EXPECT_EQ(editor->frmmanager->fileListFolder(), tmp.path() + QLatin1Char('/'));
+    EXPECT_EQ(editor->frmmanager->fileListFolder(), root() + QLatin1Char('/'));
 }
 
 TEST_F(EditorTest, OtherWindowsReachTheDocumentThroughItsOperations)

@@ -1,6 +1,8 @@
 // Starting the editor as root: the web engine's sandbox is turned off by the
 // program itself, once, and only when nobody chose otherwise.
 #include "editor/rootsandbox.h"
+#include "testkit/scratch.h"
+#include "testkit/run.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -89,8 +91,8 @@ TEST(RootStart, EditorWithPreviewRunsAsRoot)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root: the web engine refuses root only";
-    const fs::path dir = fs::temp_directory_path() / ("vorn-rootstart-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const vorn::testkit::ScratchFolder scratch("rootstart");
+    const fs::path& dir = scratch.path();
     // A program folder of its own, so its settings file stays here.
     fs::create_directories(dir / "prog");
     fs::create_directories(dir / "shared");
@@ -101,20 +103,14 @@ TEST(RootStart, EditorWithPreviewRunsAsRoot)
     const std::string cmd = "cd '" + dir.string() + "' && env -u " + vorn::kWebSandboxVariable +
                             " QT_QPA_PLATFORM=offscreen VORN_UNATTENDED=1 VORN_SHARED='" + (dir / "shared").string() +
                             "/' VORN_TEMP='" + (dir / "temp").string() + "/' VORN_SCREENSHOT_DIR='" +
-                            (dir / "shots").string() + "' timeout 120 ./prog/vornpro 2>&1";
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), p))
-        out += buf.data();
-    const int st = ::pclose(p);
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
+                            (dir / "shots").string() + "' timeout 120 ./prog/vornpro";
+    const vorn::testkit::RunResult run = vorn::testkit::runProgram(cmd);
+    const std::string& out = run.output;
+    EXPECT_EQ(run.status, 0) << out;
     EXPECT_TRUE(fs::exists(dir / "shots" / "vornpro-preview.png")) << out;
     const auto said = out.find("running as root");
     EXPECT_NE(said, std::string::npos) << out;
     EXPECT_EQ(out.find("running as root", said + 1), std::string::npos) << out;
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "syntax/converters.h"
 #include "syntax/rtfstyles.h"
+#include "testkit/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@
 #include <QTest>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <deque>
@@ -115,10 +115,9 @@ class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tmp.isValid());
-        QDir(tmp.path()).mkpath(QStringLiteral("shared"));
-        QDir(tmp.path()).mkpath(QStringLiteral("temp"));
-        QDir(tmp.path()).mkpath(QStringLiteral("site"));
+        QDir(root()).mkpath(QStringLiteral("shared"));
+        QDir(root()).mkpath(QStringLiteral("temp"));
+        QDir(root()).mkpath(QStringLiteral("site"));
         qputenv("VORN_SHARED", QFile::encodeName(path("shared")));
         qputenv("VORN_TEMP", QFile::encodeName(path("temp")));
         // Recovery journals of a test stay in its own folder.
@@ -150,10 +149,12 @@ protected:
                "Height Pr=400\r\nWidth Pr=600\r\nLeft Pr=100\r\nTop Pr=100\r\n";
     }
 
-    QString path(const QString& name) const { return tmp.path() + QLatin1Char('/') + name; }
+    // The test's scratch folder, without a trailing separator.
+    QString root() const { return QString::fromStdString(scratch.path().string()); }
+    QString path(const QString& name) const { return root() + QLatin1Char('/') + name; }
     std::string paneText() const { return pane->text8(); }
 
-    QTemporaryDir tmp;
+    testkit::ScratchFolder scratch{"editor"};
     AnsweringDialogs dialogs;
     std::unique_ptr<EditorWindows> editor;
     TForm1* form = nullptr;

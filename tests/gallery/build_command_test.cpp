@@ -1,5 +1,6 @@
 // pixo --build: the same gallery as the wizard's, for scripts.
 #include "gallery/build_command.h"
+#include "testkit/scratch.h"
 #include "platform/folder_list.h"
 #include "jpeg_fixture.h"
 
@@ -17,19 +18,18 @@ class BuildCommand : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("vorn-pixo-build-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        dir = scratch.path();
         fs::create_directories(dir / "src");
         fs::create_directories(dir / "out");
         fixture::writeBytes((dir / "src" / "b.jpg").string(), fixture::solidJpeg(200, 100, {0, 0, 200}));
         fixture::writeBytes((dir / "src" / "A.JPG").string(), fixture::solidJpeg(100, 100, {0, 200, 0}));
     }
-    void TearDown() override { fs::remove_all(dir); }
     int run(std::vector<std::string> args)
     {
         err.str("");
         return pixo::runBuildCommand(args, err);
     }
+    vorn::testkit::ScratchFolder scratch{"pixo-build"};
     fs::path dir;
     std::ostringstream err;
 };

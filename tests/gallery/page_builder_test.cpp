@@ -1,5 +1,6 @@
 // The gallery pages, compared byte for byte with texts spelled out here.
 #include "gallery/page_builder.h"
+#include "testkit/scratch.h"
 #include "jpeg_fixture.h"
 #include "platform/errors.h"
 
@@ -101,13 +102,11 @@ class Pages : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("vorn-pages-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        dir = scratch.path();
         fs::create_directories(dir / "src");
         fs::create_directories(dir / "out");
     }
-    void TearDown() override { fs::remove_all(dir); }
-
+    
     pixo::GallerySettings settings(int pictures)
     {
         pixo::GallerySettings s;
@@ -128,6 +127,7 @@ protected:
         return out;
     }
 
+    vorn::testkit::ScratchFolder scratch{"pages"};
     fs::path dir;
 };
 

@@ -1,5 +1,6 @@
 // TThumbMaker on real JPEG files made by the fixture, checked on the decoded output.
 #include "gallery/thumbmaker.h"
+#include "testkit/scratch.h"
 #include "jpeg_fixture.h"
 #include "platform/errors.h"
 
@@ -18,15 +19,11 @@ class ThumbMaker : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("vorn-thumbs-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = scratch.path();
         fs::create_directories(dir / "out");
         maker.OutputDir = (dir / "out").string();
     }
-    void TearDown() override { fs::remove_all(dir); }
-
+    
     std::string picture(const std::string& name, const std::string& bytes)
     {
         const std::string path = (dir / name).string();
@@ -38,6 +35,7 @@ protected:
         return fixture::decodeJpeg(fixture::readBytes((dir / "out" / ("tn_" + name)).string()));
     }
 
+    vorn::testkit::ScratchFolder scratch{"thumbs"};
     fs::path dir;
     TThumbMaker maker;
 };

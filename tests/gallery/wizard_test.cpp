@@ -1,5 +1,6 @@
 // The wizard window driven offscreen, from choosing a folder to "DONE!!!!".
 #include "gallery/pixo_form.h"
+#include "testkit/scratch.h"
 #include "jpeg_fixture.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
@@ -35,8 +36,7 @@ class Wizard : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("vorn-wizard-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        dir = scratch.path();
         fs::create_directories(dir / "src");
         fs::create_directories(dir / "out");
         vorn::Dialogs::setInstance(&dialogs);
@@ -44,7 +44,6 @@ protected:
     void TearDown() override
     {
         vorn::Dialogs::setInstance(nullptr);
-        fs::remove_all(dir);
     }
     std::string jpeg(const std::string& name, int w, int h)
     {
@@ -65,6 +64,7 @@ protected:
         ASSERT_EQ(list->directory(), q(parent / sub));
     }
 
+    vorn::testkit::ScratchFolder scratch{"wizard"};
     fs::path dir;
     RecordingDialogs dialogs;
 };
@@ -256,13 +256,3 @@ TEST_F(Wizard, EveryControlHasAnAccessibleName)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    // Listing the tests at build time runs this too, without the test environment.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    vorn::Application app(argc, argv, QStringLiteral("Vorn Web Thumbnali Creator"));
-    return RUN_ALL_TESTS();
-}

@@ -156,8 +156,8 @@ TEST_F(KeyboardTest, APickerTakesItsFileWithEnter)
 
 TEST_F(KeyboardTest, AProjectIsCreatedAndOpenedWithoutTheMouse)
 {
-    QDir(tmp.path()).mkpath(QStringLiteral("shared/vornpro/projects"));
-    QDir(tmp.path()).mkpath(QStringLiteral("shop"));
+    QDir(root()).mkpath(QStringLiteral("shared/vornpro/projects"));
+    QDir(root()).mkpath(QStringLiteral("shop"));
     form->setMarker(QString());
     Tfrmprojects* projects = editor->frmprojects;
     projects->setStartTemplate(QStringLiteral(VORN_SOURCE_DIR "/data/index.htm"));

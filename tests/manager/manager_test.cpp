@@ -188,7 +188,7 @@ TEST_F(ManagerTest, EmptyAndLongSnippetsGoInExactly)
 
 TEST_F(ManagerTest, TheFileListFollowsTheDocumentsFolder)
 {
-    QDir(tmp.path()).mkpath(QStringLiteral("site/sub.htm"));  // a folder, never listed
+    QDir(root()).mkpath(QStringLiteral("site/sub.htm"));  // a folder, never listed
     // "*.php?" takes "d.php" too: a '?' at the end may match nothing, as in Windows masks.
     for (const char* name : {"b.htm", "A.HTML", "c.png", "d.php", "e.php3", "f.js", "g.TXT", "h.phpxx"})
         writeBytes(path(QStringLiteral("site/") + QLatin1String(name)), "x");
@@ -204,9 +204,9 @@ TEST_F(ManagerTest, TheFileListFollowsTheDocumentsFolder)
     EXPECT_EQ(names(manager->FileListBox1), (QStringList{"A.HTML", "b.htm", "d.php", "e.php3", "f.js", "g.TXT"}));
 
     // A project: its folder, whatever the document.
-    form->project()->setFolder(tmp.path());
+    form->project()->setFolder(root());
     form->PointFileList();
-    EXPECT_EQ(manager->fileListFolder(), tmp.path() + QLatin1Char('/'));
+    EXPECT_EQ(manager->fileListFolder(), root() + QLatin1Char('/'));
     EXPECT_EQ(names(manager->FileListBox1), (QStringList{"doc.htm"}));
     form->project()->setFolder({});
     form->PointFileList();

@@ -1,6 +1,7 @@
 // The list file format: how lines end, what counts as an entry, and that a
 // written list reads back as the same entries.
 #include "manager/quickcode_list.h"
+#include "testkit/scratch.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -59,12 +60,10 @@ class QuickCodeFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("vorn-qcode-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = scratch.path();
     }
-    void TearDown() override { fs::remove_all(dir); }
     std::string path(const std::string& name) const { return (dir / name).string(); }
+    vorn::testkit::ScratchFolder scratch{"qcode"};
     fs::path dir;
 };
 

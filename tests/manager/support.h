@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        QDir(tmp.path()).mkpath(QStringLiteral("data/qcode"));
+        QDir(root()).mkpath(QStringLiteral("data/qcode"));
         for (const char* name : {"frametemp.htm", "qcode/html1.qzl", "qcode/html2.qzl"})
             ASSERT_TRUE(QFile::copy(QStringLiteral(VORN_SOURCE_DIR "/data/") + QLatin1String(name),
                                     path(QStringLiteral("data/") + QLatin1String(name))));

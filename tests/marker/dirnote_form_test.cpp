@@ -1,6 +1,7 @@
 // dirnote's window in this process, with a message box that holds the screen
 // as a real one does: its own event loop runs until the box is dismissed.
 #include "marker/dirnote_form.h"
+#include "testkit/scratch.h"
 #include "marker/marker.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
@@ -56,8 +57,7 @@ class DirnoteForm : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("vorn-dirnote-form-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        dir = scratch.path();
         fs::create_directories(dir / "shared");
         ::setenv("VORN_SHARED", (dir / "shared").c_str(), 1);
         vorn::Dialogs::setInstance(&box);
@@ -65,7 +65,6 @@ protected:
     void TearDown() override
     {
         vorn::Dialogs::setInstance(nullptr);
-        fs::remove_all(dir);
     }
     // Runs the program's event loop with the window until it ends; returns its status.
     int runForm(const std::string& selfLink = std::string(vorn::kSelfLink))
@@ -81,6 +80,7 @@ protected:
         guard.start(20000);
         return QCoreApplication::exec();
     }
+    vorn::testkit::ScratchFolder scratch{"dirnote-form"};
     fs::path dir;
     HeldBox box;
 };
@@ -123,15 +123,3 @@ TEST_F(DirnoteForm, WrittenMarkerEndsWithStatusZeroAndNoBox)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
-            return RUN_ALL_TESTS();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    vorn::Application app(argc, argv, QStringLiteral("Oskvar dirnote"));
-    return RUN_ALL_TESTS();
-}

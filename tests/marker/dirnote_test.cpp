@@ -1,5 +1,7 @@
 // Runs the real dirnote program as a process.
 #include "platform/files.h"
+#include "testkit/run.h"
+#include "testkit/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -13,52 +15,37 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ProcessResult {
-    int status;
-    std::string err;
-};
-
-ProcessResult runDirnote(const fs::path& program, const fs::path& shared)
+vorn::testkit::RunResult runDirnote(const fs::path& program, const fs::path& shared)
 {
-    const std::string cmd = "env LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen VORN_UNATTENDED=1 VORN_SHARED='" + shared.string() +
-                            "' '" + program.string() + "' 2>&1";
-    ProcessResult r{-1, {}};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), p))
-        r.err += buf.data();
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    using vorn::testkit::shellQuote;
+    return vorn::testkit::runProgram("env LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen VORN_UNATTENDED=1 VORN_SHARED=" +
+                                     shellQuote(shared.string()) + " " + shellQuote(program.string()));
 }
 
 class Dirnote : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("vorn-dirnote-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        dir = scratch.path();
         fs::create_directories(dir / "shared");
         fs::create_directories(dir / "Tools" / "Pixo");
         built = fs::path(VORN_BIN_DIR) / "dirnote";
     }
-    void TearDown() override { fs::remove_all(dir); }
+    vorn::testkit::ScratchFolder scratch{"dirnote"};
     fs::path dir, built;
 };
 
 TEST_F(Dirnote, RecordsItsFolderAndASecondRunReplacesIt)
 {
     const fs::path marker = dir / "shared" / "vornthumb1_0.tcb";
-    ProcessResult r = runDirnote(built, dir / "shared");
-    EXPECT_EQ(r.status, 0) << r.err;
+    vorn::testkit::RunResult r = runDirnote(built, dir / "shared");
+    EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(vorn::readFile(marker.string()), fs::canonical(VORN_BIN_DIR).string() + "/\r\n");
 
     const fs::path copy = dir / "Tools" / "Pixo" / "dirnote";
     fs::copy_file(built, copy);
     r = runDirnote(copy, dir / "shared");
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(vorn::readFile(marker.string()), (dir / "Tools" / "Pixo").string() + "/\r\n");
 }
 
@@ -68,19 +55,19 @@ TEST_F(Dirnote, FolderBytesAreWrittenAsTheyAre)
     const fs::path folder = dir / "Tools" / "Caf\xe9 \xff";
     fs::create_directories(folder);
     fs::copy_file(built, folder / "dirnote");
-    const ProcessResult r = runDirnote(folder / "dirnote", dir / "shared");
-    EXPECT_EQ(r.status, 0) << r.err;
+    const vorn::testkit::RunResult r = runDirnote(folder / "dirnote", dir / "shared");
+    EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(vorn::readFile((dir / "shared" / "vornthumb1_0.tcb").string()), folder.string() + "/\r\n");
 }
 
 TEST_F(Dirnote, MissingSharedFolderIsReportedAndEndsNonZero)
 {
     const fs::path shared = dir / "no-shared";
-    const ProcessResult r = runDirnote(built, shared);
+    const vorn::testkit::RunResult r = runDirnote(built, shared);
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.err.find("Oskvar dirnote: Cannot create file " + (shared / "vornthumb1_0.tcb").string()),
+    EXPECT_NE(r.output.find("Oskvar dirnote: Cannot create file " + (shared / "vornthumb1_0.tcb").string()),
               std::string::npos)
-        << r.err;
+        << r.output;
     EXPECT_FALSE(fs::exists(shared));
 }
 

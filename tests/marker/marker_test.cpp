@@ -1,4 +1,5 @@
 #include "marker/marker.h"
+#include "testkit/scratch.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -17,12 +18,10 @@ class Marker : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("vorn-marker-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = scratch.path();
         file = (dir / "vornpro.tcb").string();
     }
-    void TearDown() override { fs::remove_all(dir); }
+    vorn::testkit::ScratchFolder scratch{"marker"};
     fs::path dir;
     std::string file;
 };

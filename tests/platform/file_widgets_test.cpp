@@ -1,12 +1,12 @@
 // File names through QString and back.
 #include "platform/file_widgets.h"
+#include "testkit/scratch.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 using namespace vorn;
 
@@ -34,12 +34,12 @@ TEST(FileList, ASecondFolderAddsItsFilesInNameOrder)
     char name[] = "platform_gui_test";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    QTemporaryDir tmp;
-    ASSERT_TRUE(tmp.isValid());
-    QDir(tmp.path()).mkpath(QStringLiteral("user"));
-    QDir(tmp.path()).mkpath(QStringLiteral("shipped"));
+    const vorn::testkit::ScratchFolder scratch("file-list");
+    const QString dir = QString::fromStdString(scratch.path().string());
+    QDir(dir).mkpath(QStringLiteral("user"));
+    QDir(dir).mkpath(QStringLiteral("shipped"));
     auto touch = [&](const QString& name) {
-        QFile f(tmp.path() + QLatin1Char('/') + name);
+        QFile f(dir + QLatin1Char('/') + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     };
     touch(QStringLiteral("user/mine.qzu"));
@@ -48,13 +48,13 @@ TEST(FileList, ASecondFolderAddsItsFilesInNameOrder)
     touch(QStringLiteral("shipped/html2.qzl"));
     touch(QStringLiteral("shipped/notes.txt"));
     FileListBox list(QStringLiteral("*.qzl;*.qzu"));
-    list.setDirectory(tmp.path() + QStringLiteral("/user"), tmp.path() + QStringLiteral("/shipped"));
+    list.setDirectory(dir + QStringLiteral("/user"), dir + QStringLiteral("/shipped"));
     ASSERT_EQ(list.count(), 3);
     const QStringList expected{QStringLiteral("user/html1.qzl"), QStringLiteral("shipped/html2.qzl"),
                                QStringLiteral("user/mine.qzu")};
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(list.filePath(i), tmp.path() + QLatin1Char('/') + expected[i]);
+        EXPECT_EQ(list.filePath(i), dir + QLatin1Char('/') + expected[i]);
     // The same folder twice lists it once.
-    list.setDirectory(tmp.path() + QStringLiteral("/shipped"), tmp.path() + QStringLiteral("/shipped/"));
+    list.setDirectory(dir + QStringLiteral("/shipped"), dir + QStringLiteral("/shipped/"));
     EXPECT_EQ(list.count(), 2);
 }

@@ -1,4 +1,5 @@
 #include "platform/errors.h"
+#include "testkit/scratch.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +20,15 @@ class Files : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("vorn-files-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = scratch.path();
     }
-    void TearDown() override { fs::remove_all(dir); }
     std::string path(const char* name) const { return (dir / name).string(); }
     // Everything in the folder but the named file: leftovers of a write.
     std::size_t entries() const
     {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
     }
+    vorn::testkit::ScratchFolder scratch{"files"};
     fs::path dir;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/errors.h"
+#include "testkit/scratch.h"
 #include "platform/files.h"
 #include "platform/io.h"
 
@@ -26,14 +27,11 @@ class TempDir : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("vorn-io-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = scratch.path();
     }
     void TearDown() override
     {
         allowUnnamedTemporaries(true);
-        fs::remove_all(dir);
     }
     std::string path(const std::string& name) const { return (dir / name).string(); }
     std::set<std::string> listing() const
@@ -49,6 +47,7 @@ protected:
         ASSERT_TRUE(f.valid());
         ASSERT_TRUE(writeAll(f.get(), bytes));
     }
+    vorn::testkit::ScratchFolder scratch{"io"};
     fs::path dir;
 };
 

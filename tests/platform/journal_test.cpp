@@ -1,5 +1,6 @@
 // The recovery journal's record and its locks.
 #include "platform/journal.h"
+#include "testkit/scratch.h"
 
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -80,15 +81,9 @@ TEST(JournalRecord, ReasonIsNamed)
 
 class JournalFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/journal-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        folder = root + "/state/vornpro/recovery/";
-    }
-    void TearDown() override { fs::remove_all(root); }
-    std::string root, folder;
+    vorn::testkit::ScratchFolder scratch{"journal"};
+    const std::string root = scratch.path().string();
+    const std::string folder = root + "/state/vornpro/recovery/";
 };
 
 TEST_F(JournalFolderTest, FolderComesFromXdgStateHomeElseHome)

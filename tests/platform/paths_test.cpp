@@ -1,4 +1,5 @@
 #include "platform/paths.h"
+#include "testkit/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -146,8 +147,8 @@ bool isSystemsAsAnotherUser(const std::string& folder)
 TEST(Paths, UserFilesLiveInTheProgramFolderOnlyWhenItIsTheUsers)
 {
     namespace fs = std::filesystem;
-    const fs::path base = fs::temp_directory_path() / ("vorn-paths-" + std::to_string(::getpid()));
-    fs::remove_all(base);
+    const vorn::testkit::ScratchFolder scratch("paths");
+    const fs::path& base = scratch.path();
     fs::create_directories(base / "own");
     fs::create_directories(base / "package");
     fs::create_directories(base / "readonly");
@@ -189,5 +190,4 @@ TEST(Paths, UserFilesLiveInTheProgramFolderOnlyWhenItIsTheUsers)
         EnvVar home("HOME", (base / "home").c_str());
         EXPECT_EQ(settingsPath((base / "package").string()), (base / "home" / ".config" / "vornpro" / "vornpro.ini").string());
     }
-    fs::remove_all(base);
 }

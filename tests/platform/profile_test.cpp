@@ -1,4 +1,5 @@
 #include "platform/errors.h"
+#include "testkit/scratch.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 
@@ -108,11 +109,10 @@ class ProfileFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("vorn-profile-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
+        dir = scratch.path();
         file = (dir / "vornpro.ini").string();
     }
-    void TearDown() override { fs::remove_all(dir); }
+    vorn::testkit::ScratchFolder scratch{"profile"};
     fs::path dir;
     std::string file;
 };

@@ -18,7 +18,7 @@ protected:
     {
         ProjectTest::SetUp();
         generator = editor->Form5;
-        QDir(tmp.path()).mkpath(QStringLiteral("photos"));
+        QDir(root()).mkpath(QStringLiteral("photos"));
         writeBytes(path("photos/sun.png"), "sun picture");
         writeBytes(path("photos/moon.jpg"), "moon picture");
         writeBytes(path("photos/notes.txt"), "not a picture");

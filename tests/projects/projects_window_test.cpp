@@ -330,8 +330,6 @@ TEST_F(ProjectTest, AFolderNameThatIsNotUtf8CanBeChosen)
     QTest::keyClicks(pane, "x");
     form->Action2Execute();
     EXPECT_EQ(readFile(odd + "/index.htm"), "x" + shippedTemplate());
-    // QTemporaryDir cannot remove a name QDir cannot hold.
-    std::filesystem::remove_all(odd);
 }
 
 TEST_F(ProjectTest, QuitEndsTheEditor)

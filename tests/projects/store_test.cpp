@@ -1,5 +1,6 @@
 // Project files and the folder skeleton, without windows.
 #include "platform/errors.h"
+#include "testkit/scratch.h"
 #include "platform/files.h"
 #include "projects/projectstore.h"
 
@@ -18,14 +19,13 @@ class Store : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("vorn-store-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        dir = scratch.path();
         fs::create_directories(dir / "shared/vornpro/projects");
         ::setenv("VORN_SHARED", (dir / "shared").c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(dir); }
     std::string path(const std::string& name) const { return (dir / name).string(); }
     std::string projects() const { return path("shared/vornpro/projects/"); }
+    vorn::testkit::ScratchFolder scratch{"store"};
     fs::path dir;
 };
 

@@ -34,7 +34,7 @@ protected:
         Dialogs::setInstance(&titled);
         EditorTest::SetUp();
         Dialogs::setInstance(&titled);
-        QDir(tmp.path()).mkpath(QStringLiteral("shared/vornpro/projects"));
+        QDir(root()).mkpath(QStringLiteral("shared/vornpro/projects"));
     }
     QString projects(const QString& name = {}) const { return path(QStringLiteral("shared/vornpro/projects/") + name); }
     std::vector<QString>& messages() { return titled.messages; }

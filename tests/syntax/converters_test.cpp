@@ -1,6 +1,6 @@
 // The syntax table: the names the editor's syntax box lists, the extensions
 // that choose a syntax when a file is opened, and the converter behind each.
-#include "support.h"
+#include "testkit/syntax_checks.h"
 #include "syntax/converters.h"
 
 #include <gtest/gtest.h>

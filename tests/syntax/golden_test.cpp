@@ -2,7 +2,7 @@
 // dump) and optionally <input>.rtf (the whole document) beside it.
 // VORN_BLESS=1 rewrites the expected files from the converters' output; check
 // every rewritten line by hand against the rules before committing it.
-#include "support.h"
+#include "testkit/syntax_checks.h"
 #include "syntax/converters.h"
 #include "syntax/tokendump.h"
 

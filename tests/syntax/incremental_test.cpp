@@ -1,6 +1,6 @@
 // The incremental styler against whole scans: random edits of corpus text,
 // one by one and in batches, for every converter.
-#include "tests/syntax/edits.h"
+#include "testkit/edited_text.h"
 
 #include <gtest/gtest.h>
 

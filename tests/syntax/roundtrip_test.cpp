@@ -1,7 +1,7 @@
 // The invariant every converter keeps: its RTF, read back by the style
 // reader, gives exactly the source text up to its first NUL, one style per
 // byte; and WriteRtf equals the document built token by token.
-#include "support.h"
+#include "testkit/syntax_checks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The RTF style reader: styles per source byte, the colour table, errors.
 #include "platform/errors.h"
 #include "syntax/rtfstyles.h"
-#include "support.h"
+#include "testkit/syntax_checks.h"
 
 #include <gtest/gtest.h>
 

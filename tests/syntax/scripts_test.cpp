@@ -2,7 +2,7 @@
 // near-misses not), the Pascal and SQL styles as the pane reads them, the
 // Pascal asm colour beyond the colour table, and inputs meant to break a
 // scanner.
-#include "support.h"
+#include "testkit/syntax_checks.h"
 #include "syntax/jscriptrtf.h"
 #include "syntax/pasrtf.h"
 #include "syntax/phprtf.h"

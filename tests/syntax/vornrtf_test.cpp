@@ -1,5 +1,5 @@
 // The command-line converter, run as a program.
-#include "support.h"
+#include "testkit/syntax_checks.h"
 #include "syntax/tokendump.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The appended archive: packing, finding, checking and extracting it, with
 // hostile archives appended to a copy of a real program file.
 #include "platform/errors.h"
+#include "testkit/scratch.h"
 #include "platform/files.h"
 #include "updater/archive.h"
 #include "updater/extract.h"
@@ -41,10 +42,7 @@ class Extract : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("vorn-updater-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = scratch.path();
         install = dir / "install";
         fs::create_directories(install);
         program = dir / "updater";
@@ -53,15 +51,6 @@ protected:
         vorn::writeFile(old.string(), "old editor");
         fs::permissions(old, fs::perms::owner_read | fs::perms::group_read);
     }
-    void TearDown() override
-    {
-        // Folders the tests made read-only would stop the removal.
-        std::error_code ec;
-        for (const auto& e : fs::recursive_directory_iterator(dir, ec))
-            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir);
-    }
-
     // The program file with this archive appended, offsets counted from the file's start.
     void writeProgram(const std::vector<Item>& items, bool absolute = true)
     {
@@ -78,6 +67,7 @@ protected:
         return "<no error>";
     }
 
+    vorn::testkit::ScratchFolder scratch{"updater"};
     fs::path dir, install, program, old;
 };
 

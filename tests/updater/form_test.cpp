@@ -1,6 +1,7 @@
 // The updater's window in this process: what a user at the screen sees when
 // there is nothing to update into, and after a failed update.
 #include "platform/application.h"
+#include "testkit/scratch.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "updater/updater_form.h"
@@ -45,8 +46,7 @@ protected:
     }
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("vorn-updater-form-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        dir = scratch.path();
         fs::create_directories(dir / "install");
         ::setenv("VORN_SHARED", dir.c_str(), 1);
         // Someone is at the screen: failures wait for "Close".
@@ -56,8 +56,8 @@ protected:
     void TearDown() override
     {
         vorn::Dialogs::setInstance(nullptr);
-        fs::remove_all(dir);
     }
+    vorn::testkit::ScratchFolder scratch{"updater-form"};
     fs::path dir;
     RecordingDialogs dialogs;
 };

@@ -2,6 +2,7 @@
 // streamed through a pipe with data descriptors, appended to a program before
 // and after `zip -A`) and Python's zipfile module.
 #include "platform/files.h"
+#include "testkit/scratch.h"
 #include "updater/archive.h"
 #include "updater/extract.h"
 
@@ -39,10 +40,7 @@ class ZipInterop : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("vorn-interop-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = scratch.path();
         src = dir / "src";
         fs::create_directories(src / "help");
 
@@ -65,8 +63,7 @@ protected:
         stub = vorn::readFile("/proc/self/exe").substr(0, 50000);
         vorn::writeFile((dir / "stub").string(), stub);
     }
-    void TearDown() override { fs::remove_all(dir); }
-
+    
     // Reads archive, checks where it was found, extracts it into a fresh
     // folder and compares every file with its source.
     void checkArchive(const fs::path& archive, std::uint64_t start, std::uint64_t shift)
@@ -107,6 +104,7 @@ protected:
         return n;
     }
 
+    vorn::testkit::ScratchFolder scratch{"interop"};
     fs::path dir, src;
     std::map<std::string, std::string> files;
     std::string stub;

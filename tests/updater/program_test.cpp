@@ -1,5 +1,7 @@
 // Runs the real updater program, packed by the build, offscreen and unattended.
 #include "platform/files.h"
+#include "testkit/run.h"
+#include "testkit/scratch.h"
 #include "zip_writer.h"
 
 #include <gtest/gtest.h>
@@ -17,28 +19,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
-
-Outcome run(const std::string& command)
-{
-    Outcome r;
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (!p)
-        return r;
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), p))
-        r.output += buf.data();
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+using Outcome = vorn::testkit::RunResult;
+using vorn::testkit::runProgram;
 
 Outcome runUpdater(const fs::path& program, const fs::path& shared)
 {
-    return run("env QT_QPA_PLATFORM=offscreen VORN_UNATTENDED=1 VORN_SHARED='" + shared.string() + "' '" +
+    return runProgram("env QT_QPA_PLATFORM=offscreen VORN_UNATTENDED=1 VORN_SHARED='" + shared.string() + "' '" +
                program.string() + "'");
 }
 
@@ -53,10 +39,7 @@ class Updater : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("vorn-updater-run-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = scratch.path();
         shared = dir / "shared";
         install = dir / "install";
         fs::create_directories(shared);
@@ -66,8 +49,7 @@ protected:
         fs::permissions(old, fs::perms::owner_read | fs::perms::owner_exec);
         marker = shared / "vornpro.tcb";
     }
-    void TearDown() override { fs::remove_all(dir); }
-
+    
     void writeMarker(const std::string& line) { vorn::writeFile(marker.string(), line + "\r\n"); }
     std::set<std::string> installed() const
     {
@@ -77,6 +59,7 @@ protected:
         return out;
     }
 
+    vorn::testkit::ScratchFolder scratch{"updater-run"};
     fs::path dir, shared, install, old, marker;
 };
 
@@ -94,7 +77,7 @@ TEST_F(Packaged, ReplacesTheInstalledEditorWithTheCarriedOne)
     EXPECT_NE(fs::status(old).permissions() & fs::perms::owner_exec, fs::perms::none);
     EXPECT_EQ(installed(), std::set<std::string>{"vornpro"}); // no temporary file left behind
     if (carried == CARRIED_PROGRAM) {
-        EXPECT_EQ(run("'" + old.string() + "'").output, "vornpro fixture 3.0.2\n");
+        EXPECT_EQ(runProgram("'" + old.string() + "'").output, "vornpro fixture 3.0.2\n");
     }
 }
 

@@ -1,6 +1,7 @@
 // Extraction cut short: the staged files never outlive the updater, whether
 // the file system gives unnamed temporary files or only named ones.
 #include "platform/files.h"
+#include "testkit/scratch.h"
 #include "platform/io.h"
 #include "updater/extract.h"
 #include "zip_writer.h"
@@ -23,16 +24,13 @@ class Staging : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
-        install = fs::temp_directory_path() / ("vorn-staging-" + std::to_string(::getpid()));
-        fs::remove_all(install);
-        fs::create_directories(install);
+        install = scratch.path();
         vorn::writeFile((install / "vornpro").string(), "old editor");
         vorn::allowUnnamedTemporaries(GetParam());
     }
     void TearDown() override
     {
         vorn::allowUnnamedTemporaries(true);
-        fs::remove_all(install);
     }
     std::set<std::string> listing() const
     {
@@ -42,6 +40,7 @@ protected:
         return out;
     }
     void extract(const std::string& zip) const { extractArchive(MemorySource(zip), "update", install.string() + "/"); }
+    vorn::testkit::ScratchFolder scratch{"staging"};
     fs::path install;
 };
 

@@ -3,7 +3,7 @@
 // editing pane keeps them, checked against a whole scan of the text. Shared
 // by the differential test and the edit-script fuzz target.
 #include "syntax/incremental.h"
-#include "tests/syntax/support.h"
+#include "testkit/syntax_checks.h"
 
 #include <cstdint>
 #include <string>

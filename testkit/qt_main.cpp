@@ -1,8 +1,11 @@
-// The window tests share one application object, created as the program
-// creates it (the preview's URL scheme first).
-#include "editor/form1.h"
-#include "editor/preview.h"
+// The main of every test that needs an application object: one object for the
+// whole run, created as the program creates it. VORN_TEST_APP_TITLE is the
+// program's title (its error boxes carry it); VORN_TEST_WEB_SCHEME registers
+// the preview's URL scheme first, as the editor does.
 #include "platform/application.h"
+#ifdef VORN_TEST_WEB_SCHEME
+#include "editor/preview.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -19,7 +22,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#ifdef VORN_TEST_WEB_SCHEME
     vorn::registerPreviewScheme();
-    vorn::Application app(argc, argv, vorn::kApplicationTitle);
+#endif
+    vorn::Application app(argc, argv, QStringLiteral(VORN_TEST_APP_TITLE));
     return RUN_ALL_TESTS();
 }

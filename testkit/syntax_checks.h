@@ -1,5 +1,6 @@
 #pragma once
-// Helpers shared by the syntax tests and the fuzz target.
+// Checks of the converters shared by the syntax tests, the fuzz targets and
+// the benchmarks.
 #include "syntax/converters.h"
 #include "syntax/rtfstyles.h"
 
