@@ -16,7 +16,7 @@ constexpr ByteTable kClasses =
 
 const KeywordTable& keywords()
 {
-    static const KeywordTable table(THTMLRTF::kKeywordSlots, {
+    static const KeywordTable table({
     "A", "ABBR", "ACRONYM", "ADDRESS", "APPLET", "AREA", "B", "BASE", "BASEFONT", "BGSOUND", "BIG",
     "BLINK", "BLOCKQUOTE", "BODY", "BR", "BUTTON", "CAPTION", "CENTER", "CITE", "CODE", "COL",
     "COLGROUP", "COMMENT", "DD", "DEL", "DFN", "DIR", "DIV", "DL", "DT", "EM", "EMBED", "FIELDSET",

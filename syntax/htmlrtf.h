@@ -77,7 +77,6 @@ public:
 
     static const char* const kEntities[];
     static constexpr int kEntityCount = 151;
-    static constexpr int kKeywordSlots = 244;
 
 private:
     void Dispatch();

@@ -23,7 +23,6 @@ public:
     };
     static constexpr std::uint8_t kKindColors[] = {clComment, clIdentifier, clKeyword, clUnknown, clNumber,
                                                    clSpace,   clString,     clSymbol,  clUnknown};
-    static constexpr int kKeywordSlots = 253;
 
     TJScriptRTF();
 

@@ -27,7 +27,6 @@ public:
     };
     static constexpr std::uint8_t kKindColors[] = {clComment, clIdentifier, clKeyword, clNumber, clSpace,
                                                    clString,  clSymbol,     clUnknown, clAsm,    clAsm};
-    static constexpr int kKeywordSlots = 192;
     static constexpr int kAsmColor = clAsm;
 
     TPasRTF();

@@ -26,7 +26,6 @@ public:
     static constexpr std::uint8_t kKindColors[] = {clComment, clIdentifier, clAtSign,   clKeyword,
                                                    clNumber,  clSpace,      clString,   clSymbol,
                                                    clVariable, clUnknown,   clEnd};
-    static constexpr int kKeywordSlots = 207;
 
     TPHPRTF();
 

@@ -23,7 +23,6 @@ public:
     };
     static constexpr std::uint8_t kKindColors[] = {clComment, clIdentifier, clKeyword, clNumber,
                                                    clSymbol,  clString,     clUnknown, clEnd};
-    static constexpr int kKeywordSlots = 157;
 
     TSQLRTF();
 

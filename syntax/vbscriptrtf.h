@@ -20,7 +20,6 @@ public:
     };
     static constexpr std::uint8_t kKindColors[] = {clComment, clIdentifier, clKeyword, clNumber,
                                                    clSpace,   clString,     clSymbol,  clEnd};
-    static constexpr int kKeywordSlots = 134;
 
     TVBScriptRTF();
 
