@@ -63,8 +63,6 @@ THTMLRTF::THTMLRTF()
     FKeywords = &keywords();
     FScanState = sText;
     FPendingEntity = -1;
-    SetColorTable({{0, 128, 0}, {128, 0, 0}, {0, 0, 0}, {0, 0, 255}, {0, 0, 0}, {0, 128, 0},
-                   {0, 0, 255}, {0, 0, 0}, {255, 0, 0}, {0, 0, 0}, {0, 0, 0}});
 }
 
 [[gnu::always_inline]] inline void THTMLRTF::Advance()

@@ -61,7 +61,6 @@ TJScriptRTF::TJScriptRTF()
 {
     (void)Keywords();
     FScanState = sNormal;
-    SetColorTable({{0, 128, 0}, {0, 0, 0}, {0, 0, 128}, {0, 0, 255}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
 }
 
 void TJScriptRTF::Advance()

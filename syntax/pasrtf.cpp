@@ -49,14 +49,13 @@ TPasRTF::TPasRTF()
     (void)Keywords();
     FScanState = sNormal;
     FAsmStart = false;
-    SetColorTable({{0, 0, 255}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 128}, {0, 0, 0}, {0, 0, 0}, {0, 128, 0}});
 }
 
 int TPasRTF::TokenColor()
 {
     if (!FAsmStart && FScanState == sAsm && FTokenKind != kComment && FTokenKind != kEnd && FTokenKind != kSpace)
-        return kKindColors[kAsm];
-    return kKindColors[FTokenKind];
+        return kAsmColor;
+    return TScanFrame::TokenColor();
 }
 
 void TPasRTF::Advance()

@@ -57,8 +57,6 @@ TPHPRTF::TPHPRTF()
 {
     (void)Keywords();
     FScanState = sNormal;
-    SetColorTable({{0, 0, 255}, {0, 0, 0}, {255, 0, 0}, {0, 0, 128}, {0, 128, 0}, {0, 0, 0}, {128, 0, 0},
-                   {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
 }
 
 void TPHPRTF::Advance()

@@ -45,7 +45,6 @@ TSQLRTF::TSQLRTF()
 {
     (void)Keywords();
     FScanState = sNormal;
-    SetColorTable({{0, 0, 128}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 255}, {0, 0, 0}});
 }
 
 void TSQLRTF::Advance()

@@ -31,11 +31,7 @@ const KeywordTable& TVBScriptRTF::Keywords()
     return table;
 }
 
-TVBScriptRTF::TVBScriptRTF()
-{
-    (void)Keywords();
-    SetColorTable({{0, 128, 0}, {0, 0, 0}, {0, 0, 128}, {0, 0, 255}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
-}
+TVBScriptRTF::TVBScriptRTF() { (void)Keywords(); }
 
 void TVBScriptRTF::Advance()
 {
