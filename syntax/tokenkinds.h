@@ -21,7 +21,7 @@ enum TLook : std::uint8_t { lkPlain = 0, lkBold = 1, lkItalic = 2 };
 
 struct TTokenKind {
     std::uint8_t kind;          // the converter's Kind this row describes
-    std::string_view name;      // for test messages and dumps
+    std::string_view name;      // for test messages
     std::uint8_t color;         // the index in the colour table, from 1; kinds may share one
     TColor rgb;                 // the table's colour at that index
     std::uint8_t look = lkPlain;
@@ -31,8 +31,8 @@ struct TTokenKind {
 // The kind of a row that only lists a colour.
 inline constexpr std::uint8_t kNoKind = 0xFF;
 
-// A kind whose index lies past the colour table: the reader shows its
-// tokens in the default colour.
+// A kind whose index lies past the colour table: its fragments name a
+// colour that the document does not list.
 constexpr TTokenKind unlistedKind(std::uint8_t kind, std::string_view name, std::uint8_t color)
 {
     return {kind, name, color, {}, lkPlain, false};
