@@ -16,7 +16,7 @@ constexpr ByteTable kClasses =
 
 const KeywordTable& keywords()
 {
-    static const KeywordTable table(THTMLRTF::kKeywordSlots, {
+    static const KeywordTable table({
     "A", "ABBR", "ACRONYM", "ADDRESS", "APPLET", "AREA", "B", "BASE", "BASEFONT", "BGSOUND", "BIG",
     "BLINK", "BLOCKQUOTE", "BODY", "BR", "BUTTON", "CAPTION", "CENTER", "CITE", "CODE", "COL",
     "COLGROUP", "COMMENT", "DD", "DEL", "DFN", "DIR", "DIV", "DL", "DT", "EM", "EMBED", "FIELDSET",
@@ -63,8 +63,6 @@ THTMLRTF::THTMLRTF()
     FKeywords = &keywords();
     FScanState = sText;
     FPendingEntity = -1;
-    SetColorTable({{0, 128, 0}, {128, 0, 0}, {0, 0, 0}, {0, 0, 255}, {0, 0, 0}, {0, 128, 0},
-                   {0, 0, 255}, {0, 0, 0}, {255, 0, 0}, {0, 0, 0}, {0, 0, 0}});
 }
 
 [[gnu::always_inline]] inline void THTMLRTF::Advance()

@@ -37,23 +37,21 @@ public:
         kAttributeValue,
         kKindCount
     };
-    // Indices in the colour table (kEnd writes nothing).
-    enum Color : std::uint8_t {
-        clServerScript = 1,
-        clComment,
-        clAttributeName,
-        clTagKeyword,
-        clSpace,
-        clString,
-        clSymbol,
-        clText,
-        clUnknownTag,
-        clAttributeValue,
-        clEntity,
-    };
-    static constexpr std::uint8_t kKindColors[] = {
-        clEntity, clServerScript, clComment, clAttributeName, clTagKeyword, clEntity,
-        clSpace,  clString,       clSymbol,  clText,          clUnknownTag, clAttributeValue,
+    // The entity's entry ends the colour table; kEnd, which writes
+    // nothing, shares it.
+    static constexpr TTokenKind kTokens[] = {
+        {kEntity, "entity", 11, {0, 0, 0}},
+        {kServerScript, "server script", 1, {0, 128, 0}},
+        {kComment, "comment", 2, {128, 0, 0}},
+        {kAttributeName, "attribute name", 3, {0, 0, 0}},
+        {kTagKeyword, "tag keyword", 4, {0, 0, 255}},
+        {kEnd, "end", 11, {0, 0, 0}},
+        {kSpace, "space", 5, {0, 0, 0}},
+        {kString, "string", 6, {0, 128, 0}},
+        {kSymbol, "symbol", 7, {0, 0, 255}},
+        {kText, "text", 8, {0, 0, 0}},
+        {kUnknownTag, "unknown tag", 9, {255, 0, 0}},
+        {kAttributeValue, "attribute value", 10, {0, 0, 0}},
     };
 
     THTMLRTF();
@@ -65,9 +63,9 @@ public:
     // take the comment colour; a quoted attribute value the string colour.
     static int FragmentColor(int color, std::string_view token)
     {
-        int result = StartsWithSlashes(token) ? clComment : color;
-        if (color == clAttributeValue && !token.empty() && token[0] == '"')
-            result = clString;
+        int result = StartsWithSlashes(token) ? KindColor(kComment) : color;
+        if (color == KindColor(kAttributeValue) && !token.empty() && token[0] == '"')
+            result = KindColor(kString);
         return result;
     }
 
@@ -77,7 +75,6 @@ public:
 
     static const char* const kEntities[];
     static constexpr int kEntityCount = 151;
-    static constexpr int kKeywordSlots = 244;
 
 private:
     void Dispatch();

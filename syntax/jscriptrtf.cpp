@@ -23,7 +23,7 @@ constexpr ByteTable kClasses = classTable(cSymbol, {
 
 const KeywordTable& TJScriptRTF::Keywords()
 {
-    static const KeywordTable table(kKeywordSlots, {
+    static const KeywordTable table({
     "abs", "acos", "action", "alert", "alinkColor", "Anchor", "anchor", "anchors", "appCodeName",
     "Applet", "applets", "appName", "appVersion", "Area", "arguments", "Array", "array", "asin",
     "atan", "atan2", "back", "bgColor", "big", "blink", "blur", "bold", "Boolean", "border", "break",
@@ -61,7 +61,6 @@ TJScriptRTF::TJScriptRTF()
 {
     (void)Keywords();
     FScanState = sNormal;
-    SetColorTable({{0, 128, 0}, {0, 0, 0}, {0, 0, 128}, {0, 0, 255}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
 }
 
 void TJScriptRTF::Advance()

@@ -17,13 +17,18 @@ public:
     enum Kind : std::uint8_t {
         kComment, kIdentifier, kKeyword, kEnd, kNumber, kSpace, kString, kSymbol, kUnknown, kKindCount
     };
-    // Indices in the colour table (kEnd writes nothing).
-    enum Color : std::uint8_t {
-        clComment = 1, clIdentifier, clKeyword, clNumber, clSpace, clString, clSymbol, clUnknown
+    // kEnd writes nothing; it shares the last entry.
+    static constexpr TTokenKind kTokens[] = {
+        {kComment, "comment", 1, {0, 128, 0}},
+        {kIdentifier, "identifier", 2, {0, 0, 0}},
+        {kKeyword, "keyword", 3, {0, 0, 128}},
+        {kEnd, "end", 8, {0, 0, 0}},
+        {kNumber, "number", 4, {0, 0, 255}},
+        {kSpace, "space", 5, {0, 0, 0}},
+        {kString, "string", 6, {0, 0, 0}},
+        {kSymbol, "symbol", 7, {0, 0, 0}},
+        {kUnknown, "unknown", 8, {0, 0, 0}},
     };
-    static constexpr std::uint8_t kKindColors[] = {clComment, clIdentifier, clKeyword, clUnknown, clNumber,
-                                                   clSpace,   clString,     clSymbol,  clUnknown};
-    static constexpr int kKeywordSlots = 253;
 
     TJScriptRTF();
 

@@ -28,7 +28,7 @@ enum : int { wAsm = 5, wEnd = 23, wProperty = 61, wFirstPropertyWord = 90 };
 
 const KeywordTable& TPasRTF::Keywords()
 {
-    static const KeywordTable table(kKeywordSlots, {
+    static const KeywordTable table({
     "Absolute", "Abstract", "And", "Array", "As", "Asm", "Assembler", "Automated", "Begin", "Case",
     "Cdecl", "Class", "Const", "Constructor", "Default", "Destructor", "Dispid", "Dispinterface",
     "Div", "Do", "Downto", "Dynamic", "Else", "End", "Except", "Export", "Exports", "External",
@@ -49,14 +49,13 @@ TPasRTF::TPasRTF()
     (void)Keywords();
     FScanState = sNormal;
     FAsmStart = false;
-    SetColorTable({{0, 0, 255}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 128}, {0, 0, 0}, {0, 0, 0}, {0, 128, 0}});
 }
 
 int TPasRTF::TokenColor()
 {
     if (!FAsmStart && FScanState == sAsm && FTokenKind != kComment && FTokenKind != kEnd && FTokenKind != kSpace)
-        return kKindColors[kAsm];
-    return kKindColors[FTokenKind];
+        return kAsmColor;
+    return TScanFrame::TokenColor();
 }
 
 void TPasRTF::Advance()

@@ -12,7 +12,7 @@ namespace scan {
 class KeywordTable;
 }
 
-class TPasRTF final : public TStyledScanFrame<TPasRTF> {
+class TPasRTF final : public TScanFrame<TPasRTF> {
 public:
     enum State : std::uint8_t {
         sNormal, sAsm, sProperty, sBraceComment, sBraceCommentAsm, sParenComment, sParenCommentAsm
@@ -20,15 +20,21 @@ public:
     enum Kind : std::uint8_t {
         kComment, kIdentifier, kKeyword, kNumber, kSpace, kString, kSymbol, kUnknown, kAsm, kEnd, kKindCount
     };
-    // Indices in the colour table. clAsm has no entry there: asm tokens
-    // show in the default colour.
-    enum Color : std::uint8_t {
-        clComment = 1, clIdentifier, clKeyword, clNumber, clSpace, clString, clSymbol, clUnknown, clAsm
+    // The asm index has no entry in the colour table: asm tokens show in
+    // the default colour.
+    static constexpr TTokenKind kTokens[] = {
+        {kComment, "comment", 1, {0, 0, 255}, lkItalic},
+        {kIdentifier, "identifier", 2, {0, 0, 0}},
+        {kKeyword, "keyword", 3, {0, 0, 0}, lkBold},
+        {kNumber, "number", 4, {0, 0, 0}},
+        {kSpace, "space", 5, {0, 0, 128}},
+        {kString, "string", 6, {0, 0, 0}},
+        {kSymbol, "symbol", 7, {0, 0, 0}},
+        {kUnknown, "unknown", 8, {0, 128, 0}},
+        unlistedKind(kAsm, "asm", 9),
+        unlistedKind(kEnd, "end", 9),
     };
-    static constexpr std::uint8_t kKindColors[] = {clComment, clIdentifier, clKeyword, clNumber, clSpace,
-                                                   clString,  clSymbol,     clUnknown, clAsm,    clAsm};
-    static constexpr int kKeywordSlots = 192;
-    static constexpr int kAsmColor = clAsm;
+    static constexpr int kAsmColor = kTokens[kAsm].color;
 
     TPasRTF();
 

@@ -42,7 +42,7 @@ std::string_view operatorSeconds(std::uint8_t first)
 
 const KeywordTable& TPHPRTF::Keywords()
 {
-    static const KeywordTable table(kKeywordSlots, {
+    static const KeywordTable table({
     "and", "array", "break", "case", "cfunction", "class", "const", "continue", "default", "die",
     "do", "double", "echo", "else", "elseif", "empty", "endfor", "endif", "endswitch", "endwhile",
     "eval", "exit", "extends", "false", "float", "for", "function", "global", "highlight_file",
@@ -57,8 +57,6 @@ TPHPRTF::TPHPRTF()
 {
     (void)Keywords();
     FScanState = sNormal;
-    SetColorTable({{0, 0, 255}, {0, 0, 0}, {255, 0, 0}, {0, 0, 128}, {0, 128, 0}, {0, 0, 0}, {128, 0, 0},
-                   {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
 }
 
 void TPHPRTF::Advance()

@@ -18,15 +18,20 @@ public:
         kComment, kIdentifier, kAtSign, kKeyword, kNumber, kSpace, kString, kSymbol, kVariable, kUnknown, kEnd,
         kKindCount
     };
-    // Indices in the colour table, one per kind (kEnd writes nothing).
-    enum Color : std::uint8_t {
-        clComment = 1, clIdentifier, clAtSign, clKeyword, clNumber, clSpace, clString, clSymbol, clVariable,
-        clUnknown, clEnd
+    // A colour-table entry per kind (kEnd writes nothing).
+    static constexpr TTokenKind kTokens[] = {
+        {kComment, "comment", 1, {0, 0, 255}},
+        {kIdentifier, "identifier", 2, {0, 0, 0}},
+        {kAtSign, "at sign", 3, {255, 0, 0}},
+        {kKeyword, "keyword", 4, {0, 0, 128}},
+        {kNumber, "number", 5, {0, 128, 0}},
+        {kSpace, "space", 6, {0, 0, 0}},
+        {kString, "string", 7, {128, 0, 0}},
+        {kSymbol, "symbol", 8, {0, 0, 0}},
+        {kVariable, "variable", 9, {0, 0, 0}},
+        {kUnknown, "unknown", 10, {0, 0, 0}},
+        {kEnd, "end", 11, {0, 0, 0}},
     };
-    static constexpr std::uint8_t kKindColors[] = {clComment, clIdentifier, clAtSign,   clKeyword,
-                                                   clNumber,  clSpace,      clString,   clSymbol,
-                                                   clVariable, clUnknown,   clEnd};
-    static constexpr int kKeywordSlots = 207;
 
     TPHPRTF();
 

@@ -115,7 +115,7 @@ public:
     const std::vector<TColor>& Colors() const { return FColors; }
     // The style byte the reader gives for a colour index (clamped) with
     // bold and italic.
-    static std::uint8_t StyleByte(int color, bool bold = false, bool italic = false)
+    static constexpr std::uint8_t StyleByte(int color, bool bold = false, bool italic = false)
     {
         constexpr int kMaxColor = 31;  // kMaxStyleColor of the style reader
         auto style = static_cast<std::uint8_t>(std::clamp(color, 0, kMaxColor));

@@ -5,15 +5,18 @@
 // keeps the token loop free of virtual calls.
 //
 // Conv provides:
-//   enum Kind with kEnd (the scan is over) and a table
-//   static constexpr std::uint8_t kKindColors[] keyed by Kind;
+//   enum Kind with kEnd (the scan is over) and kKindCount, and its one
+//   description of them, static constexpr TTokenKind kTokens[] (see
+//   tokenkinds.h), from which the frame takes the colour table and every
+//   token's fragment and style byte;
 //   enum State (if it has one) for ScanState;
 //   void Advance(), which sets FTokenStart, FPosition and FTokenKind.
 #include "syntax/rtfsyntax.h"
 #include "syntax/scriptscan.h"
+#include "syntax/tokenkinds.h"
 
 #include <cstdint>
-#include <iterator>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -38,7 +41,7 @@ public:
     {
         return {FSource + FTokenStart, static_cast<std::size_t>(FPosition - FTokenStart)};
     }
-    int TokenColor() override { return Conv::kKindColors[FTokenKind]; }
+    int TokenColor() override { return Looks::kKindColors[FTokenKind]; }
     // The scan keeps no line numbers: every line break is a token.
     void LoadLine(const char* source, int) override
     {
@@ -59,17 +62,41 @@ public:
         else
             return color;
     }
+    // The colour index of a kind's tokens.
+    static constexpr std::uint8_t KindColor(std::uint8_t kind) { return Conv::kTokens[kind].color; }
+
     void FormatToken(int color, std::string_view token, std::string& fragment) override
     {
-        TRTFSyntax::FormatToken(FragmentColorOf(color, token), token, fragment);
+        color = FragmentColorOf(color, token);
+        if (color < 0 || static_cast<std::size_t>(color) >= Looks::kColorLimit)
+            return TRTFSyntax::FormatToken(color, token, fragment);
+        const auto& words = Looks::kWords[static_cast<std::size_t>(color)];
+        fragment.assign(words.opening.View());
+        fragment += token;
+        fragment += words.closing.View();
     }
-    // "\cf" index blank and the escaped text; see WriteTokensOf.
+    // The fragment of FormatToken from the raw text; see WriteTokensOf.
+    // A token without a look writes its colour word straight, which costs
+    // less than a look-up of its words.
     char* PutFragment(char* p, int color, std::string_view raw)
     {
-        return PutEscaped(PutColorWord(p, FragmentColorOf(color, raw)), raw);
+        color = FragmentColorOf(color, raw);
+        if constexpr (Looks::kAnyLook) {
+            // The colours here are those of the kinds: bytes, and one with a
+            // look is below kColorLimit.
+            if (Looks::kLooks[static_cast<std::uint8_t>(color)] != lkPlain) {
+                const auto& words = Looks::kWords[static_cast<std::uint8_t>(color)];
+                return PutWords(PutEscaped(PutWords(p, words.opening), raw), words.closing);
+            }
+        }
+        return PutEscaped(PutColorWord(p, color), raw);
     }
     // The style byte of that fragment.
-    static std::uint8_t StyleOf(int color, std::string_view raw) { return StyleByte(FragmentColorOf(color, raw)); }
+    static std::uint8_t StyleOf(int color, std::string_view raw)
+    {
+        color = FragmentColorOf(color, raw);
+        return color >= 0 && color < 256 ? Looks::kStyles[color] : StyleByte(color);
+    }
 
     TScanPoint StartPoint() override
     {
@@ -111,10 +138,9 @@ public:
     void SetExtra(std::int32_t) {}
 
 protected:
-    TScanFrame() : FTokenKind(Conv::kEnd)
-    {
-        static_assert(std::size(Conv::kKindColors) == Conv::kKindCount, "one colour for every kind");
-    }
+    using Looks = TTokenLooks<Conv>;
+
+    TScanFrame() : FTokenKind(Conv::kEnd) { SetColorTable({Looks::kColors.begin(), Looks::kColors.end()}); }
 
     void WriteTokens(TRtfWriter& out) override { WriteTokensOf(Self(), out); }
 
@@ -178,6 +204,15 @@ protected:
             FScanState = after;
     }
 
+    // Words of Looks: all sixteen bytes go out in one copy, within the
+    // fragment's slack, and the cursor moves past the words.
+    static char* PutWords(char* out, const TRtfWords& words)
+    {
+        static_assert(2 * sizeof words <= kFragmentSlack, "opening and closing words within the slack");
+        std::memcpy(out, &words, sizeof words);
+        return out + words.size;
+    }
+
     Conv& Self() { return static_cast<Conv&>(*this); }
     const Conv& Self() const { return static_cast<const Conv&>(*this); }
 
@@ -186,55 +221,6 @@ protected:
     std::ptrdiff_t FPosition = 0;
     std::ptrdiff_t FTokenStart = 0;
     std::uint8_t FTokenKind;
-};
-
-// The frame of the converters that set comments in italics and keywords in
-// bold: the style words go right after the colour word, and their ends
-// after the text. Conv names the two colours clComment and clKeyword.
-template <class Conv>
-class TStyledScanFrame : public TScanFrame<Conv> {
-public:
-    void FormatToken(int color, std::string_view token, std::string& fragment) override
-    {
-        TRTFSyntax::FormatToken(color, token, fragment);
-        const std::size_t afterColor = 5;  // "\cfN " (see the static_assert below)
-        if (color == Conv::clComment) {
-            fragment.insert(afterColor, "\\i ");
-            fragment += "\\i0 ";
-        } else if (color == Conv::clKeyword) {
-            fragment.insert(afterColor, "\\b ");
-            fragment += "\\b0 ";
-        }
-    }
-    char* PutFragment(char* p, int color, std::string_view raw)
-    {
-        static_assert(Conv::clComment < 10 && Conv::clKeyword < 10, "one-digit colour words");
-        if (color == Conv::clComment) {
-            p = this->PutEscaped(PutBytes(this->PutColorWord(p, Conv::clComment), "\\i "), raw);
-            return PutBytes(p, "\\i0 ");
-        }
-        if (color == Conv::clKeyword) {
-            p = this->PutEscaped(PutBytes(this->PutColorWord(p, Conv::clKeyword), "\\b "), raw);
-            return PutBytes(p, "\\b0 ");
-        }
-        return this->PutEscaped(this->PutColorWord(p, color), raw);
-    }
-    static std::uint8_t StyleOf(int color, std::string_view)
-    {
-        return TRTFSyntax::StyleByte(color, color == Conv::clKeyword, color == Conv::clComment);
-    }
-
-private:
-    // Fixed pieces of a fragment, stored as char8_t like the base's pieces so
-    // the scanner's fields stay in registers.
-    template <std::size_t N>
-    static char* PutBytes(char* out, const char (&bytes)[N])
-    {
-        auto* p = reinterpret_cast<char8_t*>(out);
-        for (std::size_t i = 0; i + 1 < N; ++i)
-            p[i] = static_cast<char8_t>(bytes[i]);
-        return out + N - 1;
-    }
 };
 
 } // namespace vorn

@@ -175,17 +175,18 @@ inline int sqlHash(const char* s, int& length)
 using HashWalk = int (*)(const char* s, int& length);
 
 // The per-hash keyword tests of one converter class: slot h holds the
-// keywords whose hash is h. Built once (a function-local static in each
-// converter) and only read afterwards.
+// keywords whose hash is h, and the slots end after the highest hash of a
+// word (HTML reads a tag name hashing past them as an attribute name).
+// Built once (a function-local static in each converter) and only read
+// afterwards.
 class KeywordTable {
 public:
     static constexpr int kDefault = -1;   // no keyword matched: the default kind
     static constexpr int kOverflow = -2;  // hash beyond the last slot: the overflow kind
 
-    // Every word must hash below slots with walk; a word that does not is
-    // a programming error and throws std::logic_error.
-    KeywordTable(int slots, std::initializer_list<std::string_view> words, HashWalk walk,
-                 const ByteTable& values);
+    // walk must take in every word whole; a word that it does not is a
+    // programming error and throws std::logic_error.
+    KeywordTable(std::initializer_list<std::string_view> words, HashWalk walk, const ByteTable& values);
 
     // Index (in the constructor's list) of the keyword matching the
     // identifier at start, or kDefault / kOverflow. Compares by value table:

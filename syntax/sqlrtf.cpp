@@ -23,7 +23,7 @@ constexpr ByteTable kNumberBytes = byteSet({kDigitBytes, "ABCDEFabcdef-.Xx_"});
 
 const KeywordTable& TSQLRTF::Keywords()
 {
-    static const KeywordTable table(kKeywordSlots, {
+    static const KeywordTable table({
     "ACTIVE", "AFTER", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "ASCENDING", "AT", "AUTO",
     "BASE_NAME", "BEFORE", "BEGIN", "BETWEEN", "BY", "CACHE", "CAST", "CHECK", "COLUMN", "COMMIT",
     "COMMITTED", "COMPUTED", "CONDITIONAL", "CONSTRAINT", "CONTAINING", "COUNT", "CREATE",
@@ -45,7 +45,6 @@ TSQLRTF::TSQLRTF()
 {
     (void)Keywords();
     FScanState = sNormal;
-    SetColorTable({{0, 0, 128}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 255}, {0, 0, 0}});
 }
 
 void TSQLRTF::Advance()

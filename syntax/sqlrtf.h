@@ -11,19 +11,22 @@ namespace scan {
 class KeywordTable;
 }
 
-class TSQLRTF final : public TStyledScanFrame<TSQLRTF> {
+class TSQLRTF final : public TScanFrame<TSQLRTF> {
 public:
     enum State : std::uint8_t { sNormal = 0, sBlockComment = 1 };
     enum Kind : std::uint8_t {
         kComment, kIdentifier, kKeyword, kNumber, kSymbol, kString, kUnknown, kEnd, kKindCount
     };
-    // Indices in the colour table; clEnd has no entry there.
-    enum Color : std::uint8_t {
-        clComment = 1, clIdentifier, clKeyword, clNumber, clSymbol, clString, clUnknown, clEnd
+    static constexpr TTokenKind kTokens[] = {
+        {kComment, "comment", 1, {0, 0, 128}, lkItalic},
+        {kIdentifier, "identifier", 2, {0, 0, 0}},
+        {kKeyword, "keyword", 3, {0, 0, 0}, lkBold},
+        {kNumber, "number", 4, {0, 0, 0}},
+        {kSymbol, "symbol", 5, {0, 0, 0}},
+        {kString, "string", 6, {0, 0, 255}},
+        {kUnknown, "unknown", 7, {0, 0, 0}},
+        unlistedKind(kEnd, "end", 8),
     };
-    static constexpr std::uint8_t kKindColors[] = {clComment, clIdentifier, clKeyword, clNumber,
-                                                   clSymbol,  clString,     clUnknown, clEnd};
-    static constexpr int kKeywordSlots = 157;
 
     TSQLRTF();
 

@@ -22,7 +22,7 @@ constexpr ByteTable kClasses = classTable(cStray, {
 
 const KeywordTable& TVBScriptRTF::Keywords()
 {
-    static const KeywordTable table(kKeywordSlots, {
+    static const KeywordTable table({
     "And", "Byref", "Byval", "Call", "Case", "Class", "Const", "Dim", "Do", "Each", "Else", "End",
     "Eqv", "Erase", "Error", "Exit", "Explicit", "For", "Function", "Get", "If", "Imp", "Is", "Let",
     "Loop", "Mod", "Next", "Not", "On", "Option", "Or", "Private", "property", "Public", "Randomize",
@@ -31,11 +31,7 @@ const KeywordTable& TVBScriptRTF::Keywords()
     return table;
 }
 
-TVBScriptRTF::TVBScriptRTF()
-{
-    (void)Keywords();
-    SetColorTable({{0, 128, 0}, {0, 0, 0}, {0, 0, 128}, {0, 0, 255}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
-}
+TVBScriptRTF::TVBScriptRTF() { (void)Keywords(); }
 
 void TVBScriptRTF::Advance()
 {

@@ -14,13 +14,17 @@ class KeywordTable;
 class TVBScriptRTF final : public TScanFrame<TVBScriptRTF> {
 public:
     enum Kind : std::uint8_t { kComment, kIdentifier, kKeyword, kNumber, kSpace, kString, kSymbol, kEnd, kKindCount };
-    // Indices in the colour table, one per kind (kEnd writes nothing).
-    enum Color : std::uint8_t {
-        clComment = 1, clIdentifier, clKeyword, clNumber, clSpace, clString, clSymbol, clEnd
+    // A colour-table entry per kind (kEnd writes nothing).
+    static constexpr TTokenKind kTokens[] = {
+        {kComment, "comment", 1, {0, 128, 0}},
+        {kIdentifier, "identifier", 2, {0, 0, 0}},
+        {kKeyword, "keyword", 3, {0, 0, 128}},
+        {kNumber, "number", 4, {0, 0, 255}},
+        {kSpace, "space", 5, {0, 0, 0}},
+        {kString, "string", 6, {0, 0, 0}},
+        {kSymbol, "symbol", 7, {0, 0, 0}},
+        {kEnd, "end", 8, {0, 0, 0}},
     };
-    static constexpr std::uint8_t kKindColors[] = {clComment, clIdentifier, clKeyword, clNumber,
-                                                   clSpace,   clString,     clSymbol,  clEnd};
-    static constexpr int kKeywordSlots = 134;
 
     TVBScriptRTF();
 

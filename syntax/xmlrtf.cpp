@@ -32,11 +32,7 @@ bool containsXmlns(const char* s, std::ptrdiff_t n)
 
 } // namespace
 
-TXMLRTF::TXMLRTF()
-{
-    SetColorTable({{0, 0, 0}, {0, 0, 255}, {255, 0, 0}, {255, 255, 0}});
-    FScanState = sText;
-}
+TXMLRTF::TXMLRTF() { FScanState = sText; }
 
 [[gnu::always_inline]] inline void TXMLRTF::Advance()
 {

@@ -55,11 +55,32 @@ public:
         kDocType,
         kKindCount
     };
-    // Indices in the colour table; the roles are in kKindColors.
-    enum Color : std::uint8_t { clBlack = 1, clBlue, clRed, clYellow };
-    static constexpr std::uint8_t kKindColors[] = {
-        clBlack, clBlack, clRed,   clBlue,  clRed,   clBlue,  clBlack, clBlack, clRed,   clBlack, clRed,
-        clBlack, clBlack, clBlack, clBlack, clRed,   clRed,   clBlack, clBlack, clBlack, clBlack, clBlack,
+    // Three colours shared by the kinds, black, blue and red, and a
+    // yellow that the table lists though no token takes it.
+    static constexpr TTokenKind kTokens[] = {
+        {kEnd, "end", 1, {0, 0, 0}},
+        {kElementName, "element name", 1, {0, 0, 0}},
+        {kAttributeName, "attribute name", 3, {255, 0, 0}},
+        {kText, "text", 2, {0, 0, 255}},
+        {kCData, "CDATA", 3, {255, 0, 0}},
+        {kTextEntity, "text entity", 2, {0, 0, 255}},
+        {kProcessing, "processing instruction", 1, {0, 0, 0}},
+        {kComment, "comment", 1, {0, 0, 0}},
+        {kDoubleValue, "double-quoted value", 3, {255, 0, 0}},
+        {kSingleValue, "single-quoted value", 1, {0, 0, 0}},
+        {kDoubleEntity, "entity in a double-quoted value", 3, {255, 0, 0}},
+        {kSingleEntity, "entity in a single-quoted value", 1, {0, 0, 0}},
+        {kSymbol, "symbol", 1, {0, 0, 0}},
+        {kSpace, "space", 1, {0, 0, 0}},
+        {kEquals, "equals", 1, {0, 0, 0}},
+        {kNsAttributeName, "namespace attribute name", 3, {255, 0, 0}},
+        {kNsDoubleValue, "double-quoted namespace value", 3, {255, 0, 0}},
+        {kNsSingleValue, "single-quoted namespace value", 1, {0, 0, 0}},
+        {kNsDoubleEntity, "entity in a double-quoted namespace value", 1, {0, 0, 0}},
+        {kNsSingleEntity, "entity in a single-quoted namespace value", 1, {0, 0, 0}},
+        {kNsEquals, "namespace equals", 1, {0, 0, 0}},
+        {kDocType, "document type", 1, {0, 0, 0}},
+        spareColor(4, {255, 255, 0}),
     };
 
     TXMLRTF();
@@ -69,7 +90,7 @@ public:
     // Script comments ("//") take the text colour.
     static int FragmentColor(int color, std::string_view token)
     {
-        return StartsWithSlashes(token) ? clBlue : color;
+        return StartsWithSlashes(token) ? KindColor(kText) : color;
     }
 
 private:

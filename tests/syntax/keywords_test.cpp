@@ -53,7 +53,7 @@ TEST(Hashes, Examples)
 
 TEST(KeywordTable, ComparesByValueAndLength)
 {
-    const KeywordTable t(253, {"LN2", "function", "if"}, scriptHash, kScriptValues);
+    const KeywordTable t({"LN2", "function", "if"}, scriptHash, kScriptValues);
     auto classify = [&](const std::string& s) {
         int n = 0;
         int h = scriptHash(s.c_str(), n);
@@ -65,8 +65,13 @@ TEST(KeywordTable, ComparesByValueAndLength)
     EXPECT_EQ(classify("If"), 2);
     EXPECT_EQ(classify("fi"), KeywordTable::kDefault);   // same hash, other letters
     EXPECT_EQ(classify("LN22"), KeywordTable::kDefault); // same hash, other length
+    // The slots end after "function", the highest hash (102).
+    EXPECT_EQ(t.Slots(), 103);
+    EXPECT_EQ(classify("zzzx"), KeywordTable::kDefault);   // 102
+    EXPECT_EQ(classify("zzzy"), KeywordTable::kOverflow);  // 103
     EXPECT_EQ(classify(std::string(20, 'z')), KeywordTable::kOverflow);  // 520
-    EXPECT_THROW(KeywordTable(10, {"function"}, scriptHash, kScriptValues), std::logic_error);
+    // A word the walk stops inside could never match.
+    EXPECT_THROW(KeywordTable({"if", "else-if"}, scriptHash, kScriptValues), std::logic_error);
 }
 
 TEST(HtmlTags, EveryListedNameIsATagKeywordInAnyCase)
@@ -106,5 +111,8 @@ TEST(HtmlTags, SlotsLengthsAndOverflow)
     EXPECT_EQ(tagKind("HH"), THTMLRTF::kUnknownTag);     // 16, as "P" is 16 but longer
     EXPECT_EQ(tagKind("DOCTYPE"), THTMLRTF::kUnknownTag);
     EXPECT_EQ(tagKind("zzzzzzzzzz"), THTMLRTF::kAttributeName);  // hash 260: beyond the table
+    // The table ends after the highest tag hash, 243.
+    EXPECT_EQ(tagKind("ZZZZZZZZZI"), THTMLRTF::kUnknownTag);     // 243
+    EXPECT_EQ(tagKind("ZZZZZZZZZJ"), THTMLRTF::kAttributeName);  // 244
     EXPECT_EQ(tagKind("xyzzy"), THTMLRTF::kUnknownTag);
 }
