@@ -97,9 +97,14 @@ void restoreList(QLineEdit* field, QListWidget* list, const std::string& path)
     field->setText(name);
 }
 
+std::string flag(bool on)
+{
+    return on ? "1" : "0";
+}
+
 std::string flag(const QCheckBox* box)
 {
-    return box->isChecked() ? "1" : "0";
+    return flag(box->isChecked());
 }
 
 } // namespace
@@ -205,9 +210,8 @@ void applySettings(EditorWindows& w, const std::string& file)
     restoreList(w.frmopenlists->Edit1, manager->ListBox1, qlist1);
     restoreList(w.frmopenlists->Edit2, manager->ListBox2, qlist2);
 
-    main->Check1->setChecked(automaticPreview);
-    main->CheckBox2->setChecked(wordWrap);
-    main->CheckBox2Click();
+    main->setAutomaticPreview(automaticPreview);
+    main->setWordWrap(wordWrap);
     main->setWorkingOffline(offline);
     manager->showprcheck->setChecked(showProjects);
     if (showProjects) {
@@ -237,9 +241,9 @@ void writeSettings(EditorWindows& w, const std::string& file)
         std::string value;
     };
     const Key keys[] = {
-        {kOptions, "Automatic Preview", flag(main->Check1)},
-        {kOptions, "Word Wrap", flag(main->CheckBox2)},
-        {kOptions, "Working Offline", flag(main->CheckBox1)},
+        {kOptions, "Automatic Preview", flag(main->automaticPreview())},
+        {kOptions, "Word Wrap", flag(main->wordWrap())},
+        {kOptions, "Working Offline", flag(main->workingOffline())},
         {kOptions, "Show Project Start", flag(manager->showprcheck)},
         {kOptions, "Show Manager Start", flag(manager->showmanagercheck)},
         {kOptions, "Show Preview Start", flag(manager->showpreviewcheck)},

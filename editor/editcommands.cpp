@@ -51,6 +51,17 @@ void TForm1::gotoline1Click()
     Edit1->setFocus();
 }
 
+bool TForm1::wordWrap() const
+{
+    return CheckBox2->isChecked();
+}
+
+void TForm1::setWordWrap(bool on)
+{
+    CheckBox2->setChecked(on);
+    CheckBox2Click();
+}
+
 void TForm1::CheckBox2Click()
 {
     Edit1->setWrapMode(CheckBox2->isChecked() ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);

@@ -65,15 +65,18 @@ TForm1::TForm1()
     prodir1->hide();
     connect(project_, &TProject::folderChanged, prodir1, &QLabel::setText);
     graphicdir = new QLineEdit(this);
+    graphicdir->setObjectName(QStringLiteral("graphicdir"));
     graphicdir->setReadOnly(true);
     graphicdir->setAccessibleName(QStringLiteral("Graphic browser folder"));
     graphicdir->hide();
     pixopath1 = new QLineEdit(this);
+    pixopath1->setObjectName(QStringLiteral("pixopath1"));
     pixopath1->setReadOnly(true);
     pixopath1->setAccessibleName(QStringLiteral("Thumbnail creator folder"));
     pixopath1->hide();
 
     Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     Timer1->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5% early
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
@@ -84,9 +87,12 @@ TForm1::TForm1()
 
     StatusPanel0 = new QLabel(document_->fileName());
     StatusPanel0->setMinimumWidth(500);
+    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
     StatusPanel1 = new QLabel(QStringLiteral("Line 0 of 0"));
+    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
     StatusPanel1->setMinimumWidth(100);
     StatusEncoding = new QLabel;
+    StatusEncoding->setObjectName(QStringLiteral("StatusEncoding"));
     StatusHint = new QLabel;
     StatusHint->setObjectName(QStringLiteral("StatusHint"));
     statusBar()->addWidget(StatusPanel0);
@@ -98,6 +104,7 @@ TForm1::TForm1()
     connect(document_, &TDocument::encodingChanged, this, &TForm1::showEncoding);
 
     FindDialog1 = new TFindDialog(this);
+    FindDialog1->setObjectName(QStringLiteral("FindDialog1"));
     connect(FindDialog1, &TFindDialog::findNext, this, &TForm1::FindDialog1Find);
     shareShortcuts(FindDialog1);
 
@@ -256,6 +263,7 @@ void TForm1::createMenus()
     MainMenu1->addMenu(QStringLiteral("&Help"))->addActions({Action3, Action4});
 
     PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addActions({EditCopy1, EditCut1, EditPaste1});
 
     auto* row = new QHBoxLayout(menuRow);

@@ -84,52 +84,6 @@ public:
     // once, when every window is built).
     void connectPeers(const TMainWindowPeers& peers);
 
-    // Controls, by the names the other windows use.
-    TEditPane* Edit1 = nullptr;
-    QComboBox* synlist = nullptr;
-    QLineEdit* lineedit = nullptr;
-    QPushButton* gotoline1 = nullptr;
-    QPushButton* dxButton2 = nullptr;
-    QCheckBox* Check1 = nullptr;     // "Automatic Preview"
-    QCheckBox* CheckBox1 = nullptr;  // "Working offline"
-    QCheckBox* CheckBox2 = nullptr;  // "Word Wrap"
-    QTimer* Timer1 = nullptr;
-    QLabel* lblsaved = nullptr;  // shows the document's modified marker
-    QLabel* prodir1 = nullptr;   // shows the project folder
-    QLineEdit* graphicdir = nullptr;
-    QLineEdit* pixopath1 = nullptr;
-    QLabel* StatusPanel0 = nullptr;  // shows the document's file name
-    QLabel* StatusPanel1 = nullptr;  // the line display
-    QLabel* StatusEncoding = nullptr;
-    QLabel* StatusHint = nullptr;    // the long hint of the command under the mouse
-    QToolBar* ToolBar1 = nullptr;
-    QToolBar* ToolBar2 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    // The menu bar. It is not the window's menu widget (that is the row
-    // holding it and the boxes), so QMainWindow::menuBar() must not be used:
-    // it would replace the row with a new, empty menu bar.
-    QMenuBar* MainMenu1 = nullptr;
-    TFindDialog* FindDialog1 = nullptr;
-
-    QAction* Action1 = nullptr;      // New
-    QAction* Action2 = nullptr;      // Save
-    QAction* FileOpen1 = nullptr;
-    QAction* FileSaveAs1 = nullptr;
-    QAction* Action7 = nullptr;      // Projects
-    QAction* FileExit1 = nullptr;
-    QAction* EditUndo1 = nullptr;
-    QAction* EditRedo1 = nullptr;
-    QAction* EditCopy1 = nullptr;
-    QAction* EditCut1 = nullptr;
-    QAction* EditPaste1 = nullptr;
-    QAction* SearchFind1 = nullptr;
-    QAction* Action9 = nullptr;      // gallery creator
-    QAction* mengraphic = nullptr;   // graphic browser
-    QAction* Action3 = nullptr;      // Help
-    QAction* Action4 = nullptr;      // About
-    QAction* Action6 = nullptr;      // Code Generator - F10
-    QAction* Action5 = nullptr;      // Show Preview Window - F1
-    QAction* Action8 = nullptr;      // Show Vorn Manager - F11
 
     // The shared image list of the editor's windows, by name.
     static QIcon ImageList1(const QString& name);
@@ -175,6 +129,13 @@ public:
 
     // The folder PointFileList chose last (with its trailing separator).
     QString fileListFolder() const { return fileListFolder_; }
+    // The three boxes of the menu row, as the settings file keeps them.
+    bool automaticPreview() const;
+    void setAutomaticPreview(bool on);
+    bool wordWrap() const;
+    // Also wraps the pane, or stops wrapping it.
+    void setWordWrap(bool on);
+    bool workingOffline() const;
     // Sets "Working offline" and the preview's switch together.
     void setWorkingOffline(bool offline);
 
@@ -237,6 +198,57 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The journal takes the pane's text and syntax and puts them back.
+    friend class TRecovery;
+
+    // Controls. Nothing outside the window reaches them; tests and tools find
+    // them by their object names, as accessibility tools do.
+    TEditPane* Edit1 = nullptr;
+    QComboBox* synlist = nullptr;
+    QLineEdit* lineedit = nullptr;
+    QPushButton* gotoline1 = nullptr;
+    QPushButton* dxButton2 = nullptr;
+    QCheckBox* Check1 = nullptr;     // "Automatic Preview"
+    QCheckBox* CheckBox1 = nullptr;  // "Working offline"
+    QCheckBox* CheckBox2 = nullptr;  // "Word Wrap"
+    QTimer* Timer1 = nullptr;
+    QLabel* lblsaved = nullptr;  // shows the document's modified marker
+    QLabel* prodir1 = nullptr;   // shows the project folder
+    QLineEdit* graphicdir = nullptr;
+    QLineEdit* pixopath1 = nullptr;
+    QLabel* StatusPanel0 = nullptr;  // shows the document's file name
+    QLabel* StatusPanel1 = nullptr;  // the line display
+    QLabel* StatusEncoding = nullptr;
+    QLabel* StatusHint = nullptr;    // the long hint of the command under the mouse
+    QToolBar* ToolBar1 = nullptr;
+    QToolBar* ToolBar2 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    // The menu bar. It is not the window's menu widget (that is the row
+    // holding it and the boxes), so QMainWindow::menuBar() must not be used:
+    // it would replace the row with a new, empty menu bar.
+    QMenuBar* MainMenu1 = nullptr;
+    TFindDialog* FindDialog1 = nullptr;
+
+    QAction* Action1 = nullptr;      // New
+    QAction* Action2 = nullptr;      // Save
+    QAction* FileOpen1 = nullptr;
+    QAction* FileSaveAs1 = nullptr;
+    QAction* Action7 = nullptr;      // Projects
+    QAction* FileExit1 = nullptr;
+    QAction* EditUndo1 = nullptr;
+    QAction* EditRedo1 = nullptr;
+    QAction* EditCopy1 = nullptr;
+    QAction* EditCut1 = nullptr;
+    QAction* EditPaste1 = nullptr;
+    QAction* SearchFind1 = nullptr;
+    QAction* Action9 = nullptr;      // gallery creator
+    QAction* mengraphic = nullptr;   // graphic browser
+    QAction* Action3 = nullptr;      // Help
+    QAction* Action4 = nullptr;      // About
+    QAction* Action6 = nullptr;      // Code Generator - F10
+    QAction* Action5 = nullptr;      // Show Preview Window - F1
+    QAction* Action8 = nullptr;      // Show Vorn Manager - F11
+
     // FormShow, then the recovery journal, whatever step of start-up failed.
     void runStartUp();
     // Runs shutdown; when it went through, says so with closed().

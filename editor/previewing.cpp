@@ -16,6 +16,21 @@ void TForm1::stopPreviewDelay()
     Timer1->stop();
 }
 
+bool TForm1::automaticPreview() const
+{
+    return Check1->isChecked();
+}
+
+void TForm1::setAutomaticPreview(bool on)
+{
+    Check1->setChecked(on);
+}
+
+bool TForm1::workingOffline() const
+{
+    return CheckBox1->isChecked();
+}
+
 void TForm1::setWorkingOffline(bool offline)
 {
     CheckBox1->setChecked(offline);

@@ -166,12 +166,12 @@ Figures measure(vorn::TForm1* form, const QString& file, const char* syntax, int
                 bool journal = true)
 {
     Figures f;
-    form->synlist->setEditText(QString::fromLatin1(syntax));
+    form->findChild<QComboBox*>(QStringLiteral("synlist"))->setEditText(QString::fromLatin1(syntax));
     QElapsedTimer clock;
     clock.start();
     form->LoadDocument(file);
     f.openMs = clock.nsecsElapsed() / 1e6;
-    vorn::TEditPane* pane = form->Edit1;
+    auto* pane = form->findChild<vorn::TEditPane*>(QStringLiteral("Edit1"));
     pane->setFocus();
     caretToMiddle(pane);
     std::vector<double> times;
@@ -190,7 +190,7 @@ Figures measure(vorn::TForm1* form, const QString& file, const char* syntax, int
     f.maxMs = *std::max_element(times.begin(), times.end());
     measureLargeEdits(pane, syntax, paste, 3, f);
     if (!journal) {
-        form->Timer1->stop();
+        form->stopPreviewDelay();
         form->setMarker(QString());
         return f;
     }
@@ -208,7 +208,7 @@ Figures measure(vorn::TForm1* form, const QString& file, const char* syntax, int
     form->recovery()->timeUp();
     f.journalNextMs = clock.nsecsElapsed() / 1e6;
     form->recovery()->clear();
-    form->Timer1->stop();
+    form->stopPreviewDelay();
     form->setMarker(QString());
     return f;
 }

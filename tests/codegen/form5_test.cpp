@@ -106,7 +106,7 @@ TEST_F(GeneratorTest, TabsFieldsAndLabels)
 TEST_F(GeneratorTest, FirstShowingBuildsPagesZeroAndTwoToFour)
 {
     EXPECT_EQ(codes(), QStringList(7, QString()));
-    form->Action6->trigger();
+    ui().Action6->trigger();
     EXPECT_TRUE(g->isVisible());
     EXPECT_EQ(codes(), (QStringList{
                            "<body bgcolor=\"White\" text=\"Black\" link=\"Blue\" vlink=\"Darkblue\" alink=\"Yellow\">",

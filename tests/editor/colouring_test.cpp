@@ -49,7 +49,7 @@ TEST_F(EditorTest, PaneShowsTheStylesOfAFreshPassAfterEveryKindOfEdit)
     EXPECT_LT(pane->lastStyledCount(), 40);
 
     // A syntax change recolours everything.
-    form->synlist->setEditText(QStringLiteral("JAVA SCRIPT"));
+    ui().synlist->setEditText(QStringLiteral("JAVA SCRIPT"));
     form->synlistChange();
     EXPECT_EQ(paneStyles(pane), expectedStyles(paneText(), "JAVA SCRIPT"));
 }
@@ -110,15 +110,15 @@ TEST_F(EditorTest, APassCollapsesTheSelectionAndSetsTheWindowState)
     pane->setFocus();
     // Select "head" and type over it.
     pane->SendScintilla(QsciScintillaBase::SCI_SETSEL, 11UL, 15L);
-    form->Check1->setChecked(false);
+    ui().Check1->setChecked(false);
     QTest::keyClicks(pane, "body");
     EXPECT_EQ(paneText().substr(10, 6), "<body>");
     EXPECT_EQ(pane->selectionStartPos(), 15);
     EXPECT_EQ(pane->selectionEndPos(), 15);
     EXPECT_EQ(form->marker(), QStringLiteral("1"));
-    EXPECT_TRUE(form->Timer1->isActive());
-    EXPECT_TRUE(form->Check1->isChecked());
-    EXPECT_EQ(form->lineedit->text(), QStringLiteral("2"));
+    EXPECT_TRUE(ui().Timer1->isActive());
+    EXPECT_TRUE(ui().Check1->isChecked());
+    EXPECT_EQ(ui().lineedit->text(), QStringLiteral("2"));
 
     // Any text but the six other names colours as HTML.
     const struct {
@@ -127,10 +127,10 @@ TEST_F(EditorTest, APassCollapsesTheSelectionAndSetsTheWindowState)
     } names[] = {{"PHP", false}, {"XML", false}, {"SQL", false}, {"VBSCRIPT", false},
                  {"DELPHI SCRIPT", false}, {"JAVA SCRIPT", false}, {"php", true}, {"", true}, {"HTML", true}};
     for (const auto& n : names) {
-        form->synlist->setEditText(QString::fromLatin1(n.syntax));
+        ui().synlist->setEditText(QString::fromLatin1(n.syntax));
         form->setMarker(QString());
         form->synlistChange();
-        EXPECT_EQ(form->Check1->isChecked(), n.automatic) << n.syntax;
+        EXPECT_EQ(ui().Check1->isChecked(), n.automatic) << n.syntax;
         EXPECT_EQ(form->marker(), QStringLiteral("1")) << n.syntax;
     }
 }
@@ -160,9 +160,9 @@ TEST_F(EditorTest, WordWrapStopsThePendingPreview)
 {
     pane->setFocus();
     QTest::keyClicks(pane, "x");
-    ASSERT_TRUE(form->Timer1->isActive());
-    form->CheckBox2->setChecked(true);
+    ASSERT_TRUE(ui().Timer1->isActive());
+    ui().CheckBox2->setChecked(true);
     form->CheckBox2Click();
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(ui().Timer1->isActive());
     EXPECT_EQ(pane->wrapMode(), QsciScintilla::WrapWord);
 }

@@ -67,14 +67,14 @@ TEST_F(ControlsTest, TypedSyntaxNameIsKeptAsTypedWhenThePaneIsClicked)
 {
     showForm();
     loadPhpPage();
-    QLineEdit* box = form->synlist->lineEdit();
+    QLineEdit* box = ui().synlist->lineEdit();
     const struct {
         const char* typed;
         const char* colouredAs;
         bool automatic;
     } cases[] = {{"php", "HTML", true}, {"PHP", "PHP", false}, {"x", "HTML", true}, {"Xm", "HTML", true}};
     for (const auto& c : cases) {
-        form->synlist->setEditText(QStringLiteral("HTML"));
+        ui().synlist->setEditText(QStringLiteral("HTML"));
         form->synlistChange();
         QTest::mouseClick(box, Qt::LeftButton);
         ASSERT_TRUE(box->hasFocus());
@@ -82,8 +82,8 @@ TEST_F(ControlsTest, TypedSyntaxNameIsKeptAsTypedWhenThePaneIsClicked)
         QTest::keyClicks(box, c.typed);
         QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, inPane());
         EXPECT_TRUE(pane->hasFocus()) << c.typed;
-        EXPECT_EQ(form->synlist->currentText(), QString::fromLatin1(c.typed));
-        EXPECT_EQ(form->Check1->isChecked(), c.automatic) << c.typed;
+        EXPECT_EQ(ui().synlist->currentText(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(ui().Check1->isChecked(), c.automatic) << c.typed;
         EXPECT_EQ(paneStyles(pane), expectedStyles(kPhpPage, c.colouredAs)) << c.typed;
         EXPECT_EQ(paneText(), kPhpPage);
     }
@@ -93,13 +93,13 @@ TEST_F(ControlsTest, ArrowKeyPickInTheSyntaxBoxGivesThePaneTheFocus)
 {
     showForm();
     loadPhpPage();
-    QTest::mouseClick(form->synlist->lineEdit(), Qt::LeftButton);
-    ASSERT_EQ(form->synlist->currentText(), QStringLiteral("HTML"));
+    QTest::mouseClick(ui().synlist->lineEdit(), Qt::LeftButton);
+    ASSERT_EQ(ui().synlist->currentText(), QStringLiteral("HTML"));
     form->setMarker(QString());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    EXPECT_EQ(form->synlist->currentText(), QStringLiteral("PHP"));
+    EXPECT_EQ(ui().synlist->currentText(), QStringLiteral("PHP"));
     EXPECT_TRUE(pane->hasFocus());
-    EXPECT_FALSE(form->Check1->isChecked());
+    EXPECT_FALSE(ui().Check1->isChecked());
     EXPECT_EQ(form->marker(), QStringLiteral("1"));
     EXPECT_EQ(paneStyles(pane), expectedStyles(kPhpPage, "PHP"));
     // The next key goes into the document.
@@ -116,26 +116,26 @@ TEST_F(ControlsTest, MenuHintsLeaveTheFileNameAndTheLineDisplay)
                 return true;
         return false;
     };
-    QMenu* file = form->MainMenu1->actions().at(0)->menu();
+    QMenu* file = ui().MainMenu1->actions().at(0)->menu();
     ASSERT_NE(file, nullptr);
     file->popup(form->mapToGlobal(QPoint(0, 0)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
-    QTest::mouseMove(file, file->actionGeometry(form->FileOpen1).center());
-    ASSERT_TRUE(waitUntil([&] { return file->activeAction() == form->FileOpen1; }, 2000));
+    QTest::mouseMove(file, file->actionGeometry(ui().FileOpen1).center());
+    ASSERT_TRUE(waitUntil([&] { return file->activeAction() == ui().FileOpen1; }, 2000));
     EXPECT_TRUE(hintShown(QStringLiteral("Opens an existing file")));
-    EXPECT_TRUE(form->StatusPanel0->isVisible());
-    EXPECT_TRUE(form->StatusPanel1->isVisible());
-    EXPECT_EQ(form->StatusPanel0->text(), kUntitled);
+    EXPECT_TRUE(ui().StatusPanel0->isVisible());
+    EXPECT_TRUE(ui().StatusPanel1->isVisible());
+    EXPECT_EQ(ui().StatusPanel0->text(), kUntitled);
     file->close();
 
     // A hint sent from anywhere in the window, then the empty one that ends it.
     QStatusTipEvent tip(QStringLiteral("Finds the specified text"));
-    QApplication::sendEvent(form->ToolBar2, &tip);
+    QApplication::sendEvent(ui().ToolBar2, &tip);
     EXPECT_TRUE(hintShown(QStringLiteral("Finds the specified text")));
-    EXPECT_TRUE(form->StatusPanel0->isVisible());
-    EXPECT_TRUE(form->StatusPanel1->isVisible());
+    EXPECT_TRUE(ui().StatusPanel0->isVisible());
+    EXPECT_TRUE(ui().StatusPanel1->isVisible());
     QStatusTipEvent end{QString()};
-    QApplication::sendEvent(form->ToolBar2, &end);
+    QApplication::sendEvent(ui().ToolBar2, &end);
     EXPECT_FALSE(hintShown(QStringLiteral("Finds the specified text")));
 }
 
@@ -143,19 +143,19 @@ TEST_F(ControlsTest, FindSearchesTheFocusedFieldAndFollowsItsText)
 {
     showForm();
     form->Action1Execute();
-    QLineEdit* gotoField = form->lineedit;
+    QLineEdit* gotoField = ui().lineedit;
     QTest::mouseClick(gotoField, Qt::LeftButton);
     ASSERT_TRUE(gotoField->hasFocus());
     QTest::keyClick(gotoField, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(gotoField, Qt::Key_Backspace);
-    EXPECT_FALSE(form->SearchFind1->isEnabled());
+    EXPECT_FALSE(ui().SearchFind1->isEnabled());
     QTest::keyClicks(gotoField, "1213");
-    EXPECT_TRUE(form->SearchFind1->isEnabled());
+    EXPECT_TRUE(ui().SearchFind1->isEnabled());
     QTest::keyClick(gotoField, Qt::Key_Home);
 
     const long caret = pane->caretPos();
     QTest::keyClick(gotoField, Qt::Key_F, Qt::ControlModifier);
-    TFindDialog* find = form->FindDialog1;
+    TFindDialog* find = ui().FindDialog1;
     ASSERT_TRUE(find->isVisible());
     find->setFindText(QStringLiteral("1"));
     QTest::mouseClick(find->FindNext, Qt::LeftButton);
@@ -190,7 +190,7 @@ TEST_F(ControlsTest, FindSearchesTheFocusedFieldAndFollowsItsText)
     find->hide();
     QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, inPane());
     pane->collapseSelectionAt(0);
-    form->SearchFind1->trigger();
+    ui().SearchFind1->trigger();
     find->Down->setChecked(true);
     find->setFindText(QStringLiteral("head"));
     QTest::mouseClick(find->FindNext, Qt::LeftButton);
@@ -206,7 +206,7 @@ TEST_F(ControlsTest, UndoAndRedoInAnotherWindowsFieldStayInTheField)
     const std::string document = paneText();
     // Writable fields, and a read-only one, which has no undo of its own.
     std::vector<std::pair<QWidget*, QLineEdit*>> fields = {
-        {form->FindDialog1, form->FindDialog1->FindWhat},
+        {ui().FindDialog1, ui().FindDialog1->FindWhat},
         {editor->frmnewedit, editor->frmnewedit->Edit1},
         {editor->frmopenlists, editor->frmopenlists->Edit1},
     };
@@ -263,7 +263,7 @@ TEST_F(ControlsTest, EveryInteractiveControlOfEveryWindowHasAnAccessibleName)
         editor->Form5,         editor->ImageInsert,  editor->frmprojects,   editor->Form8,
         editor->frmnotsaved,   editor->frmmanager,   editor->frmnewedit,    editor->frmexcodlist1,
         editor->frmoecodlist,  editor->frmopenlists, editor->frmopenlist1list2, editor->frmhelp1,
-        form->FindDialog1};
+        ui().FindDialog1};
     for (QWidget* w : windows) {
         w->show();
         walk(QAccessible::queryAccessibleInterface(w), w->objectName());
@@ -299,8 +299,8 @@ TEST_F(NarrowTest, ShortCutsWorkWhenTheirButtonsAreOutOfSight)
     ASSERT_EQ(form->frameGeometry().width(), 500);
     // The tool bar's buttons no longer fit and go into its overflow.
     QToolButton* manager = nullptr;
-    for (auto* b : form->ToolBar1->findChildren<QToolButton*>())
-        if (b->defaultAction() == form->Action8)
+    for (auto* b : ui().ToolBar1->findChildren<QToolButton*>())
+        if (b->defaultAction() == ui().Action8)
             manager = b;
     ASSERT_NE(manager, nullptr);
     ASSERT_FALSE(manager->isVisible());  // the case this test is about

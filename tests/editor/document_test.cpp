@@ -71,8 +71,8 @@ TEST_F(EditorTest, WindowsExistHiddenWithTheirCaptions)
         EXPECT_EQ(w.window->windowTitle(), QString::fromUtf8(w.caption));
         EXPECT_FALSE(w.window->isVisible()) << w.caption;
     }
-    EXPECT_EQ(form->synlist->currentText(), QStringLiteral("HTML"));
-    EXPECT_EQ(form->synlist->count(), 7);
+    EXPECT_EQ(ui().synlist->currentText(), QStringLiteral("HTML"));
+    EXPECT_EQ(ui().synlist->count(), 7);
 }
 
 TEST_F(EditorTest, NewGivesTheTemplateAndMarkerZero)
@@ -80,14 +80,14 @@ TEST_F(EditorTest, NewGivesTheTemplateAndMarkerZero)
     writeBytes(path("site/a.htm"), "<p>old</p>");
     dialogs.openAnswers.push_back(path("site/a.htm"));
     form->FileOpen1Execute();
-    form->Timer1->start();
+    ui().Timer1->start();
 
     form->Action1Execute();
     EXPECT_EQ(paneText(), kTemplate);
     EXPECT_EQ(form->marker(), QStringLiteral("0"));
     EXPECT_EQ(form->CurrentFileName(), kUntitled);
-    EXPECT_EQ(form->StatusPanel0->text(), kUntitled);
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(ui().StatusPanel0->text(), kUntitled);
+    EXPECT_FALSE(ui().Timer1->isActive());
     // With no project and no file the list goes to the program's folder.
     EXPECT_EQ(editor->frmmanager->fileListFolder(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
 }
@@ -118,7 +118,7 @@ TEST_F(EditorTest, OpenAndSaveKeepEveryByte)
         dialogs.openAnswers.push_back(file);
         form->FileOpen1Execute();
         EXPECT_EQ(form->CurrentFileName(), file);
-        EXPECT_EQ(form->StatusEncoding->text(), QLatin1String(f.encoding));
+        EXPECT_EQ(ui().StatusEncoding->text(), QLatin1String(f.encoding));
         QFile::remove(file);
         form->Action2Execute();
         EXPECT_EQ(readBytes(file), f.bytes);
@@ -150,14 +150,14 @@ TEST_F(EditorTest, SyntaxFollowsTheExtensionCaseSensitively)
     writeBytes(path("site/PAGE.HTM"), "<b>x</b>");
     writeBytes(path("site/script.js"), "var x = 1;");
     writeBytes(path("site/query.sql"), "select 1;");
-    form->synlist->setEditText(QStringLiteral("PHP"));
+    ui().synlist->setEditText(QStringLiteral("PHP"));
     form->LoadDocument(path("site/PAGE.HTM"));
-    EXPECT_EQ(form->synlist->currentText(), QStringLiteral("PHP"));
+    EXPECT_EQ(ui().synlist->currentText(), QStringLiteral("PHP"));
     form->LoadDocument(path("site/script.js"));
-    EXPECT_EQ(form->synlist->currentText(), QStringLiteral("JAVA SCRIPT"));
-    EXPECT_FALSE(form->Check1->isChecked());
+    EXPECT_EQ(ui().synlist->currentText(), QStringLiteral("JAVA SCRIPT"));
+    EXPECT_FALSE(ui().Check1->isChecked());
     form->LoadDocument(path("site/query.sql"));
-    EXPECT_EQ(form->synlist->currentText(), QStringLiteral("JAVA SCRIPT"));
+    EXPECT_EQ(ui().synlist->currentText(), QStringLiteral("JAVA SCRIPT"));
 
     EXPECT_EQ(TForm1::SyntaxOfFile(QStringLiteral("/a/b.pas")), QStringLiteral("DELPHI SCRIPT"));
     EXPECT_EQ(TForm1::SyntaxOfFile(QStringLiteral("/a.b/c")), std::nullopt);
@@ -179,22 +179,22 @@ TEST_F(EditorTest, MarkerAfterOpenTypingAndSyntaxChange)
     form->Action2Execute();
     EXPECT_EQ(form->marker(), QString());
     // A pick in the list runs a pass that marks the document modified.
-    QTest::keyClicks(form->synlist->lineEdit(), "x");
+    QTest::keyClicks(ui().synlist->lineEdit(), "x");
     EXPECT_EQ(form->marker(), QStringLiteral("1"));
     EXPECT_EQ(readBytes(path("site/a.htm")), "ab<p>text</p>");
 }
 
 TEST_F(EditorTest, TypingIntoTheSyntaxBoxRunsAPassPerKeystroke)
 {
-    form->synlist->setEditText(QStringLiteral("PH"));
+    ui().synlist->setEditText(QStringLiteral("PH"));
     form->setMarker(QString());
-    QTest::keyClick(form->synlist->lineEdit(), Qt::Key_End);
-    QTest::keyClicks(form->synlist->lineEdit(), "P");
-    EXPECT_FALSE(form->Check1->isChecked());  // "PHP"
+    QTest::keyClick(ui().synlist->lineEdit(), Qt::Key_End);
+    QTest::keyClicks(ui().synlist->lineEdit(), "P");
+    EXPECT_FALSE(ui().Check1->isChecked());  // "PHP"
     EXPECT_EQ(form->marker(), QStringLiteral("1"));
-    EXPECT_TRUE(form->Timer1->isActive());
-    QTest::keyClicks(form->synlist->lineEdit(), "x");
-    EXPECT_TRUE(form->Check1->isChecked());  // "PHPx" colours as HTML
+    EXPECT_TRUE(ui().Timer1->isActive());
+    QTest::keyClicks(ui().synlist->lineEdit(), "x");
+    EXPECT_TRUE(ui().Check1->isChecked());  // "PHPx" colours as HTML
 }
 
 TEST_F(EditorTest, TypingASyntaxNameKeepsTheFocusInTheBox)
@@ -203,13 +203,13 @@ TEST_F(EditorTest, TypingASyntaxNameKeepsTheFocusInTheBox)
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     const std::string text = paneText();
-    form->synlist->lineEdit()->setFocus();
-    form->synlist->lineEdit()->clear();
+    ui().synlist->lineEdit()->setFocus();
+    ui().synlist->lineEdit()->clear();
     for (const char* key : {"S", "Q", "L"})
         QTest::keyClicks(QApplication::focusWidget(), key);
-    EXPECT_EQ(form->synlist->currentText(), QStringLiteral("SQL"));
+    EXPECT_EQ(ui().synlist->currentText(), QStringLiteral("SQL"));
     EXPECT_EQ(paneText(), text);
-    EXPECT_FALSE(form->Check1->isChecked());
+    EXPECT_FALSE(ui().Check1->isChecked());
 }
 
 TEST_F(EditorTest, SaveOnUntitledWithSaveAsCancelled)
@@ -228,12 +228,12 @@ TEST_F(EditorTest, SaveOnUntitledWithSaveAsCancelled)
 
 TEST_F(EditorTest, SaveAsKeepsTheSyntaxAndTitlesTheDocument)
 {
-    form->synlist->setEditText(QStringLiteral("XML"));
+    ui().synlist->setEditText(QStringLiteral("XML"));
     dialogs.saveAnswers.push_back(path("site/page.php"));
     form->FileSaveAs1Execute();
     EXPECT_EQ(form->CurrentFileName(), path("site/page.php"));
-    EXPECT_EQ(form->StatusPanel0->text(), path("site/page.php"));
-    EXPECT_EQ(form->synlist->currentText(), QStringLiteral("XML"));
+    EXPECT_EQ(ui().StatusPanel0->text(), path("site/page.php"));
+    EXPECT_EQ(ui().synlist->currentText(), QStringLiteral("XML"));
     EXPECT_EQ(readBytes(path("site/page.php")), paneText());
     EXPECT_EQ(form->fileListFolder(), path("site/"));
 }
@@ -316,19 +316,19 @@ TEST_F(EditorTest, PromptYesOnUntitledWithSaveAsCancelledKeepsTheDocument)
 TEST_F(EditorTest, GotoCountsLinesFromZero)
 {
     form->Action1Execute();
-    form->lineedit->setText(QStringLiteral("2"));
+    ui().lineedit->setText(QStringLiteral("2"));
     form->gotoline1Click();
     EXPECT_EQ(pane->caretPos(), 10);  // "<html>\r\n\r\n"
-    form->lineedit->setText(QStringLiteral("0"));
+    ui().lineedit->setText(QStringLiteral("0"));
     form->gotoline1Click();
     EXPECT_EQ(pane->caretPos(), 0);
-    form->lineedit->setText(QStringLiteral("99"));
+    ui().lineedit->setText(QStringLiteral("99"));
     form->gotoline1Click();
     EXPECT_EQ(pane->caretPos(), pane->length());
 
-    form->lineedit->setText(QStringLiteral("3"));
+    ui().lineedit->setText(QStringLiteral("3"));
     form->gotoline1Click();
-    form->lineedit->setText(QStringLiteral("abc"));
+    ui().lineedit->setText(QStringLiteral("abc"));
     try {
         form->gotoline1Click();
         FAIL() << "no error";
@@ -343,15 +343,15 @@ TEST_F(EditorTest, LineDisplayFollowsTheCaret)
     form->Action1Execute();
     pane->collapseSelectionAt(20);  // in "<title>", line 3
     form->Edit1SelectionChange();
-    EXPECT_EQ(form->lineedit->text(), QStringLiteral("3"));
-    EXPECT_EQ(form->StatusPanel1->text(), QStringLiteral("Line: 3 of 7"));
+    EXPECT_EQ(ui().lineedit->text(), QStringLiteral("3"));
+    EXPECT_EQ(ui().StatusPanel1->text(), QStringLiteral("Line: 3 of 7"));
 }
 
 TEST_F(EditorTest, FindHitAndMiss)
 {
     form->Action1Execute();
     pane->collapseSelectionAt(0);
-    TFindDialog* find = form->FindDialog1;
+    TFindDialog* find = ui().FindDialog1;
     find->setFindText(QStringLiteral("HEAD"));
     form->FindDialog1Find();
     EXPECT_EQ(pane->selectionStartPos(), 11);
@@ -431,9 +431,9 @@ TEST_F(EditorTest, OtherWindowsReachTheDocumentThroughItsOperations)
 {
     // The document's marker is the model; lblsaved shows it.
     form->setMarker(QString());
-    EXPECT_EQ(form->lblsaved->text(), QString());
+    EXPECT_EQ(ui().lblsaved->text(), QString());
     form->document()->setMarker(QStringLiteral("1"));
-    EXPECT_EQ(form->lblsaved->text(), QStringLiteral("1"));
+    EXPECT_EQ(ui().lblsaved->text(), QStringLiteral("1"));
     bool asked = false;
     answerPrompt(editor->frmnotsaved, false, &asked);
     form->AskToSave();
@@ -442,15 +442,15 @@ TEST_F(EditorTest, OtherWindowsReachTheDocumentThroughItsOperations)
     // The preview's start page drops a pending automatic preview.
     pane->setFocus();
     QTest::keyClicks(pane, "x");
-    ASSERT_TRUE(form->Timer1->isActive());
+    ASSERT_TRUE(ui().Timer1->isActive());
     editor->Form4->navigateStartPage();
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(ui().Timer1->isActive());
 
     // "Working offline" and the browser's switch go together.
     form->setWorkingOffline(false);
-    EXPECT_FALSE(form->CheckBox1->isChecked());
+    EXPECT_FALSE(ui().CheckBox1->isChecked());
     EXPECT_FALSE(editor->Form4->offline());
     form->setWorkingOffline(true);
-    EXPECT_TRUE(form->CheckBox1->isChecked());
+    EXPECT_TRUE(ui().CheckBox1->isChecked());
     EXPECT_TRUE(editor->Form4->offline());
 }

@@ -49,9 +49,9 @@ TEST_F(EditorTest, UntitledAndTitledPreviewTargets)
     EXPECT_EQ(form->automaticPreviewTarget(), path("temp/temp.kpv"));
     EXPECT_EQ(form->updatePreviewTarget(), path("shared/temp.kpv"));
 
-    form->Timer1->start();
+    ui().Timer1->start();
     form->dxButton2Click();
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(ui().Timer1->isActive());
     EXPECT_EQ(readBytes(path("shared/temp.kpv")), paneText());
     form->Timer1Timer();
     EXPECT_EQ(readBytes(path("temp/temp.kpv")), paneText());
@@ -67,10 +67,10 @@ TEST_F(EditorTest, UntitledAndTitledPreviewTargets)
 
 TEST_F(EditorTest, AutomaticPreviewOnlyWhenTheBoxIsOn)
 {
-    form->Check1->setChecked(false);
-    form->Timer1->start();
+    ui().Check1->setChecked(false);
+    ui().Timer1->start();
     form->Timer1Timer();
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(ui().Timer1->isActive());
     EXPECT_FALSE(QFileInfo::exists(path("temp/temp.kpv")));
 }
 
@@ -85,7 +85,7 @@ TEST_F(EditorTest, PreviewThatCannotBeWrittenReportsAndDoesNotNavigate)
         EXPECT_EQ(QString::fromLocal8Bit(e.what()), QStringLiteral("Cannot create file ") + path("no/such/temp.kpv"));
     }
     EXPECT_EQ(editor->Form4->WebBrowser1->url(), before);
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(ui().Timer1->isActive());
 }
 
 TEST_F(EditorTest, KeystrokesUnderASecondApartGiveOnePreviewASecondAfterTheLast)
@@ -175,14 +175,14 @@ TEST_F(EditorTest, OfflineBlocksTheNetworkAndOnlineLetsItThrough)
     form->LoadDocument(path("site/net.htm"));
     QWebEngineView* view = editor->Form4->WebBrowser1;
 
-    form->CheckBox1->setChecked(true);
+    ui().CheckBox1->setChecked(true);
     form->CheckBox1Click();
     form->dxButton2Click();
     ASSERT_TRUE(waitForLoad(view));
     QTest::qWait(300);
     EXPECT_EQ(connections, 0);
 
-    form->CheckBox1->setChecked(false);
+    ui().CheckBox1->setChecked(false);
     form->CheckBox1Click();
     form->dxButton2Click();
     EXPECT_TRUE(waitUntil([&] { return connections > 0; }, 10000));

@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     windows.Form3->Timer1->start(0);  // no splash wait
     vorn::TForm1* form = windows.Form1;
     form->startUp();
-    vorn::TEditPane* pane = form->Edit1;
+    auto* pane = form->findChild<vorn::TEditPane*>(QStringLiteral("Edit1"));
 
     if (args[0] == QLatin1String("recover")) {
         const bool taken = form->marker() == QLatin1String("1");
@@ -105,7 +105,7 @@ int main(int argc, char** argv)
         pane->collapseSelectionAt(0);
         typeText(pane, QString::fromUtf8(QByteArray::fromHex(args.last().toLatin1())));
         if (save)
-            form->Action2->trigger();  // File > Save
+            form->findChild<QAction*>(QStringLiteral("Action2"))->trigger();  // File > Save
         say("typed " + QByteArray::fromStdString(pane->text8()).toHex());
         return app.exec();
     }

@@ -140,7 +140,7 @@ TEST_F(RecoveryTest, KilledEditorIsOfferedExactlyWhatWasTypedAndYesRestoresIt)
 
         editor = std::make_unique<EditorWindows>();
         form = editor->Form1;
-        pane = form->Edit1;
+        pane = ui().Edit1;
         editor->Form3->Timer1->start(0);
         questions.questions.clear();
         form->startUp();
@@ -156,7 +156,7 @@ TEST_F(RecoveryTest, KilledEditorIsOfferedExactlyWhatWasTypedAndYesRestoresIt)
         EXPECT_EQ(form->documentBytes(), c.typedBytes + c.fileBytes);
         EXPECT_EQ(form->CurrentFileName(), file);
         EXPECT_STREQ(encodingName(form->document()->encoding()), c.encoding);
-        EXPECT_EQ(form->synlist->currentText(), QString::fromLatin1(c.syntax));
+        EXPECT_EQ(ui().synlist->currentText(), QString::fromLatin1(c.syntax));
         EXPECT_EQ(form->marker(), QStringLiteral("1"));
         EXPECT_EQ(pane->caretPos(), static_cast<long>(c.typedText.toUtf8().size()));
 

@@ -39,10 +39,10 @@ TEST_F(ToolsTest, BothCommandsStartTheirProgramFromTheMarkerFolderWithNoArgument
 {
     writeProgram(path("tools"), "pixo");
     writeProgram(path("graphics"), "vovodav");
-    form->pixopath1->setText(path("tools/"));
-    form->graphicdir->setText(path("graphics/"));
-    run(form->Action9);
-    run(form->mengraphic);
+    ui().pixopath1->setText(path("tools/"));
+    ui().graphicdir->setText(path("graphics/"));
+    run(ui().Action9);
+    run(ui().mengraphic);
     EXPECT_TRUE(dialogs.messages.empty());
     for (const char* name : {"pixo", "vovodav"}) {
         SCOPED_TRACE(name);
@@ -65,8 +65,8 @@ TEST_F(ToolsTest, AProgramThatCannotStartShowsTheSystemsMessage)
     };
     for (const auto& c : cases) {
         dialogs.messages.clear();
-        form->pixopath1->setText(c.folder);
-        run(form->Action9);
+        ui().pixopath1->setText(c.folder);
+        run(ui().Action9);
         ASSERT_EQ(dialogs.messages.size(), 1u) << c.folder.toStdString();
         EXPECT_EQ(dialogs.messages[0], c.message);
     }
@@ -79,10 +79,10 @@ TEST_F(EditorTest, AboutIsModalAndHelpIsNot)
         modal = QApplication::activeModalWidget();
         editor->Form2->close();
     });
-    form->Action4->trigger();  // returns when About is closed
+    ui().Action4->trigger();  // returns when About is closed
     EXPECT_EQ(modal, editor->Form2);
 
-    form->Action3->trigger();
+    ui().Action3->trigger();
     EXPECT_TRUE(editor->frmhelp1->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     editor->frmhelp1->hide();
@@ -97,7 +97,7 @@ TEST_F(EditorTest, HelpGoesBackToItsIndexEachTimeItIsShown)
         return waitUntil([&] { return view->url().fileName() == file && !view->title().isEmpty() &&
                                       view->title() != view->url().toString(); }, 10000);
     };
-    form->Action3->trigger();
+    ui().Action3->trigger();
     ASSERT_TRUE(loaded("index.htm"));
     EXPECT_EQ(view->url(), QUrl::fromLocalFile(Tfrmhelp1::helpIndexPath()));
     view->load(QUrl::fromLocalFile(dataFolder() + "help/preview.htm"));
@@ -108,7 +108,7 @@ TEST_F(EditorTest, HelpGoesBackToItsIndexEachTimeItIsShown)
     QTest::qWait(300);
     EXPECT_EQ(view->url().fileName(), QStringLiteral("preview.htm"));
     help->hide();
-    form->Action3->trigger();
+    ui().Action3->trigger();
     EXPECT_TRUE(loaded("index.htm"));
 }
 

@@ -117,10 +117,10 @@ TEST_F(FirstRunTest, ShowsProjectsModallyThenPreviewThenManagerAndWritesEveryKey
     const QStringList shown = start();
     // The splash first, the main window last, once start-up has finished.
     EXPECT_EQ(shown, (QStringList{"Form3", "frmprojects", "(modal)", "Form4", "frmmanager", "Form1"}));
-    EXPECT_TRUE(form->Check1->isChecked());
-    EXPECT_TRUE(form->CheckBox1->isChecked());
+    EXPECT_TRUE(ui().Check1->isChecked());
+    EXPECT_TRUE(ui().CheckBox1->isChecked());
     EXPECT_FALSE(editor->Form4->offline());  // the switch is not touched on a first run
-    EXPECT_FALSE(form->CheckBox2->isChecked());
+    EXPECT_FALSE(ui().CheckBox2->isChecked());
     EXPECT_EQ(form->CurrentFileName(), kUntitled);
     EXPECT_EQ(form->marker(), QString());
 
@@ -148,10 +148,10 @@ TEST_F(StartupTest, OnlyExactlyOneTurnsAFlagOn)
         editor->Form3->Timer1->start(0);
         const QStringList shown = start();
         const bool on = v == "1";
-        EXPECT_EQ(form->Check1->isChecked(), on);
-        EXPECT_EQ(form->CheckBox2->isChecked(), on);
-        EXPECT_EQ(form->Edit1->wrapMode() != QsciScintilla::WrapNone, on);
-        EXPECT_EQ(form->CheckBox1->isChecked(), on);
+        EXPECT_EQ(ui().Check1->isChecked(), on);
+        EXPECT_EQ(ui().CheckBox2->isChecked(), on);
+        EXPECT_EQ(ui().Edit1->wrapMode() != QsciScintilla::WrapNone, on);
+        EXPECT_EQ(ui().CheckBox1->isChecked(), on);
         EXPECT_EQ(editor->Form4->offline(), on);
         EXPECT_EQ(editor->frmmanager->showprcheck->isChecked(), on);
         EXPECT_EQ(editor->frmmanager->showmanagercheck->isChecked(), on);
@@ -247,8 +247,8 @@ TEST_F(StartupTest, OddSettingsFileIsReadAsFarAsItGoesAndKeepsEveryOtherLine)
     ini = head + "[Vorn options]\r\nWord Wrap=1\r\nword wrap=0\r\nAutomatic Preview=1\n" + other + dupSection;
     writeBytes(settingsPath(), ini);
     start();
-    EXPECT_TRUE(form->CheckBox2->isChecked());  // the first section, the first key
-    EXPECT_TRUE(form->Check1->isChecked());
+    EXPECT_TRUE(ui().CheckBox2->isChecked());  // the first section, the first key
+    EXPECT_TRUE(ui().Check1->isChecked());
     ASSERT_TRUE(closeEditor());
     const std::string out = written();
     EXPECT_EQ(out.rfind(head + "[Vorn options]\r\nWord Wrap=1\r\nword wrap=0\r\nAutomatic Preview=", 0), 0u);
@@ -286,10 +286,10 @@ TEST_F(StartupTest, MarkerFilesEnableTheToolsCommands)
         form = editor->Form1;
         editor->Form3->Timer1->start(0);
         start();
-        EXPECT_EQ(form->mengraphic->isEnabled(), c.graphicOn);
-        EXPECT_EQ(form->Action9->isEnabled(), c.thumbOn);
-        EXPECT_EQ(form->graphicdir->text(), c.graphicDir);
-        EXPECT_EQ(form->pixopath1->text(), c.thumbDir);
+        EXPECT_EQ(ui().mengraphic->isEnabled(), c.graphicOn);
+        EXPECT_EQ(ui().Action9->isEnabled(), c.thumbOn);
+        EXPECT_EQ(ui().graphicdir->text(), c.graphicDir);
+        EXPECT_EQ(ui().pixopath1->text(), c.thumbDir);
         EXPECT_EQ(form->marker(), QString());
     }
 }
@@ -304,9 +304,9 @@ TEST_F(StartupTest, AMarkerMissingInTheUsersFolderIsReadFromThePackages)
     qputenv("VORN_SYSTEM_SHARED", QFile::encodeName(path("system")));
     start();
     qunsetenv("VORN_SYSTEM_SHARED");
-    EXPECT_TRUE(form->Action9->isEnabled());
-    EXPECT_EQ(form->pixopath1->text(), "/usr/lib/vornpro/");
-    EXPECT_EQ(form->graphicdir->text(), "/opt/own/");
+    EXPECT_TRUE(ui().Action9->isEnabled());
+    EXPECT_EQ(ui().pixopath1->text(), "/usr/lib/vornpro/");
+    EXPECT_EQ(ui().graphicdir->text(), "/opt/own/");
 }
 
 TEST_F(StartupTest, AnUnreadableMarkerStopsStartUpButTheWindowComesUp)
@@ -318,13 +318,13 @@ TEST_F(StartupTest, AnUnreadableMarkerStopsStartUpButTheWindowComesUp)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].startsWith("Cannot open file " + path("shared/vorngraphic.tcb")))
         << dialogs.messages[0].toStdString();
-    EXPECT_FALSE(form->mengraphic->isEnabled());
-    EXPECT_FALSE(form->Action9->isEnabled());  // the steps after it are skipped
+    EXPECT_FALSE(ui().mengraphic->isEnabled());
+    EXPECT_FALSE(ui().Action9->isEnabled());  // the steps after it are skipped
     EXPECT_TRUE(editor->Form4->WebBrowser1->url().isEmpty());  // no start page
     EXPECT_EQ(shown.last(), "Form1");
     EXPECT_TRUE(form->isVisible());
     // Unsaved work is journalled all the same.
-    pane = form->Edit1;
+    pane = ui().Edit1;
     pane->setFocus();
     QTest::keyClicks(pane, "x");
     EXPECT_TRUE(waitUntil([] { return listJournals(recoveryFolder()).size() == 1; }, kJournalDelayMs + 2000));
@@ -363,7 +363,7 @@ TEST_F(StartupTest, FileOnTheCommandLineIsOpenedAfterStartUp)
     start(path("site/page.php"));
     EXPECT_EQ(form->CurrentFileName(), path("site/page.php"));
     EXPECT_EQ(paneText(), "<?php echo 1; ?>\r\n");
-    EXPECT_EQ(form->synlist->currentText(), "PHP");
+    EXPECT_EQ(ui().synlist->currentText(), "PHP");
     EXPECT_EQ(form->marker(), QString());
     EXPECT_TRUE(form->isVisible());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh editor per test, with its shared and temp folders in a temporary
 // folder and every dialog answered by the test.
+#include "editor/finddialog.h"
 #include "editor/form1.h"
 #include "editor/pane.h"
 #include "editor/preview.h"
@@ -13,7 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolBar>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QDir>
@@ -22,10 +33,98 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vorn::test {
+
+// The one child of window with this name and type; a test fails on none or
+// on two.
+template <class T>
+T* control(const QObject* window, const char* name)
+{
+    const QList<T*> found = window->findChildren<T*>(QLatin1String(name));
+    if (found.size() != 1) {
+        ADD_FAILURE() << found.size() << " controls named " << name;
+        return found.isEmpty() ? nullptr : found.front();
+    }
+    return found.front();
+}
+
+// The main window's controls, found by their object names as accessibility
+// tools and test robots find them: the window keeps them to itself.
+struct MainWindowControls {
+    explicit MainWindowControls(const TForm1* form)
+        : Edit1(control<TEditPane>(form, "Edit1")),
+          synlist(control<QComboBox>(form, "synlist")),
+          lineedit(control<QLineEdit>(form, "lineedit")),
+          gotoline1(control<QPushButton>(form, "gotoline1")),
+          dxButton2(control<QPushButton>(form, "dxButton2")),
+          Check1(control<QCheckBox>(form, "Check1")),
+          CheckBox1(control<QCheckBox>(form, "CheckBox1")),
+          CheckBox2(control<QCheckBox>(form, "CheckBox2")),
+          Timer1(control<QTimer>(form, "Timer1")),
+          lblsaved(control<QLabel>(form, "lblsaved")),
+          prodir1(control<QLabel>(form, "prodir1")),
+          graphicdir(control<QLineEdit>(form, "graphicdir")),
+          pixopath1(control<QLineEdit>(form, "pixopath1")),
+          StatusPanel0(control<QLabel>(form, "StatusPanel0")),
+          StatusPanel1(control<QLabel>(form, "StatusPanel1")),
+          StatusEncoding(control<QLabel>(form, "StatusEncoding")),
+          StatusHint(control<QLabel>(form, "StatusHint")),
+          ToolBar1(control<QToolBar>(form, "ToolBar1")),
+          ToolBar2(control<QToolBar>(form, "ToolBar2")),
+          PopupMenu1(control<QMenu>(form, "PopupMenu1")),
+          MainMenu1(control<QMenuBar>(form, "MainMenu1")),
+          FindDialog1(control<TFindDialog>(form, "FindDialog1")),
+          Action1(control<QAction>(form, "Action1")),
+          Action2(control<QAction>(form, "Action2")),
+          FileOpen1(control<QAction>(form, "FileOpen1")),
+          FileSaveAs1(control<QAction>(form, "FileSaveAs1")),
+          Action7(control<QAction>(form, "Action7")),
+          FileExit1(control<QAction>(form, "FileExit1")),
+          EditUndo1(control<QAction>(form, "EditUndo1")),
+          EditRedo1(control<QAction>(form, "EditRedo1")),
+          EditCopy1(control<QAction>(form, "EditCopy1")),
+          EditCut1(control<QAction>(form, "EditCut1")),
+          EditPaste1(control<QAction>(form, "EditPaste1")),
+          SearchFind1(control<QAction>(form, "SearchFind1")),
+          Action9(control<QAction>(form, "Action9")),
+          mengraphic(control<QAction>(form, "mengraphic")),
+          Action3(control<QAction>(form, "Action3")),
+          Action4(control<QAction>(form, "Action4")),
+          Action6(control<QAction>(form, "Action6")),
+          Action5(control<QAction>(form, "Action5")),
+          Action8(control<QAction>(form, "Action8"))
+    {
+    }
+    TEditPane* Edit1;
+    QComboBox* synlist;
+    QLineEdit* lineedit;
+    QPushButton* gotoline1;
+    QPushButton* dxButton2;
+    QCheckBox* Check1;
+    QCheckBox* CheckBox1;
+    QCheckBox* CheckBox2;
+    QTimer* Timer1;
+    QLabel* lblsaved;
+    QLabel* prodir1;
+    QLineEdit* graphicdir;
+    QLineEdit* pixopath1;
+    QLabel* StatusPanel0;
+    QLabel* StatusPanel1;
+    QLabel* StatusEncoding;
+    QLabel* StatusHint;
+    QToolBar* ToolBar1;
+    QToolBar* ToolBar2;
+    QMenu* PopupMenu1;
+    QMenuBar* MainMenu1;
+    TFindDialog* FindDialog1;
+    QAction *Action1, *Action2, *FileOpen1, *FileSaveAs1, *Action7, *FileExit1, *EditUndo1, *EditRedo1,
+        *EditCopy1, *EditCut1, *EditPaste1, *SearchFind1, *Action9, *mengraphic, *Action3, *Action4, *Action6,
+        *Action5, *Action8;
+};
 
 class AnsweringDialogs : public Dialogs {
 public:
@@ -127,7 +226,7 @@ protected:
         Dialogs::setInstance(&dialogs);
         editor = std::make_unique<EditorWindows>();
         form = editor->Form1;
-        pane = form->Edit1;
+        pane = ui().Edit1;
         editor->Form3->Timer1->start(0);  // no 6 s splash in a test
         if (runFormShow)
             form->FormShow();
@@ -152,9 +251,21 @@ protected:
     // The test's scratch folder, without a trailing separator.
     QString root() const { return QString::fromStdString(scratch.path().string()); }
     QString path(const QString& name) const { return root() + QLatin1Char('/') + name; }
+    // The controls of the main window the test drives now.
+    const MainWindowControls& ui()
+    {
+        // A new editor may reuse the old main window's address.
+        if (!ui_ || uiOf_.isNull() || uiOf_ != form) {
+            ui_.emplace(form);
+            uiOf_ = form;
+        }
+        return *ui_;
+    }
     std::string paneText() const { return pane->text8(); }
 
     testkit::ScratchFolder scratch{"editor"};
+    std::optional<MainWindowControls> ui_;
+    QPointer<const TForm1> uiOf_;
     AnsweringDialogs dialogs;
     std::unique_ptr<EditorWindows> editor;
     TForm1* form = nullptr;

@@ -174,7 +174,7 @@ TEST_F(KeyboardTest, AProjectIsCreatedAndOpenedWithoutTheMouse)
     ASSERT_TRUE(tabTo(projects->dxButton2));
     key(Qt::Key_Space);
     EXPECT_FALSE(projects->isVisible());
-    EXPECT_EQ(form->prodir1->text(), path("shop"));
+    EXPECT_EQ(ui().prodir1->text(), path("shop"));
     EXPECT_EQ(form->CurrentFileName(), path("shop/index.htm"));
 
     // Open it again from the other page: Ctrl+Tab, an arrow, Enter.
@@ -193,7 +193,7 @@ TEST_F(KeyboardTest, AProjectIsCreatedAndOpenedWithoutTheMouse)
     EXPECT_EQ(projects->Edit2->text(), path("shop"));
     key(Qt::Key_Return);
     EXPECT_FALSE(projects->isVisible());
-    EXPECT_EQ(form->prodir1->text(), path("shop"));
+    EXPECT_EQ(ui().prodir1->text(), path("shop"));
 }
 
 // Tab from the first control visits every control that takes the focus

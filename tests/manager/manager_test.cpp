@@ -239,7 +239,7 @@ TEST_F(ManagerTest, ADoubleClickOpensAFileWithItsSyntax)
     writeBytes(path("site/script.js"), "var a = 1;\r\n");
     writeBytes(path("site/page.HTM"), "<p>upper</p>");
     form->LoadDocument(path("site/script.js"));
-    form->synlist->setEditText(QStringLiteral("PHP"));
+    ui().synlist->setEditText(QStringLiteral("PHP"));
     manager->show();
     manager->PageControl1->setCurrentWidget(manager->TabSheet1);
     FileListBox* list = manager->FileListBox1;
@@ -254,8 +254,8 @@ TEST_F(ManagerTest, ADoubleClickOpensAFileWithItsSyntax)
     QTest::qWait(1);  // let an unanswered prompt's timer run out
     EXPECT_EQ(paneText(), "<p>upper</p>");
     EXPECT_EQ(form->CurrentFileName(), path("site/page.HTM"));
-    EXPECT_EQ(form->StatusPanel0->text(), path("site/page.HTM"));
-    EXPECT_EQ(form->synlist->currentText(), QStringLiteral("PHP"));
+    EXPECT_EQ(ui().StatusPanel0->text(), path("site/page.HTM"));
+    EXPECT_EQ(ui().synlist->currentText(), QStringLiteral("PHP"));
     EXPECT_EQ(form->marker(), QString());
 
     // Modified: the prompt first; ".js" picks the syntax.
@@ -265,7 +265,7 @@ TEST_F(ManagerTest, ADoubleClickOpensAFileWithItsSyntax)
     doubleClickRow(list, 1);
     EXPECT_TRUE(asked);
     EXPECT_EQ(paneText(), "var a = 1;\r\n");
-    EXPECT_EQ(form->synlist->currentText(), QStringLiteral("JAVA SCRIPT"));
+    EXPECT_EQ(ui().synlist->currentText(), QStringLiteral("JAVA SCRIPT"));
     EXPECT_EQ(form->marker(), QString());
 }
 
@@ -275,7 +275,7 @@ TEST_F(ManagerTest, FramesLoadsTheTemplateAsAnUntitledDocument)
     ASSERT_NE(frames.find("<frameset"), std::string::npos);
     writeBytes(path("site/a.htm"), "<p>a</p>");
     form->LoadDocument(path("site/a.htm"));
-    form->synlist->setEditText(QStringLiteral("XML"));
+    ui().synlist->setEditText(QStringLiteral("XML"));
     const QString listFolder = manager->fileListFolder();
     manager->show();
     manager->PageControl1->setCurrentWidget(manager->TabSheet3);
@@ -289,8 +289,8 @@ TEST_F(ManagerTest, FramesLoadsTheTemplateAsAnUntitledDocument)
     QTest::qWait(1);
     EXPECT_EQ(paneText(), frames);
     EXPECT_EQ(form->CurrentFileName(), kUntitled);
-    EXPECT_EQ(form->StatusPanel0->text(), kUntitled);
-    EXPECT_EQ(form->synlist->currentText(), QStringLiteral("XML"));
+    EXPECT_EQ(ui().StatusPanel0->text(), kUntitled);
+    EXPECT_EQ(ui().synlist->currentText(), QStringLiteral("XML"));
     EXPECT_EQ(manager->fileListFolder(), listFolder);
 
     // Modified: the prompt comes first.
@@ -362,12 +362,12 @@ TEST_F(ManagerTest, YesWithoutASaveStopsEveryCommandThatAsked)
         const char* name;
         std::function<void()> act;
     } commands[] = {
-        {"New", [&] { form->Action1->trigger(); }},
+        {"New", [&] { ui().Action1->trigger(); }},
         {"Open", [&] {
              dialogs.openAnswers = {path("site/b.htm")};
              QTest::keyClick(pane, Qt::Key_O, Qt::ControlModifier);
          }},
-        {"Exit", [&] { form->FileExit1->trigger(); }},
+        {"Exit", [&] { ui().FileExit1->trigger(); }},
         {"Create project", [&] {
              projects->showFromMenu();
              projects->Edit1->setText(path("project"));
@@ -423,7 +423,7 @@ TEST_F(ManagerTest, YesWithoutASaveStopsEveryCommandThatAsked)
             EXPECT_EQ(paneText(), before);
             EXPECT_EQ(form->CurrentFileName(), name);
             EXPECT_EQ(form->marker(), QStringLiteral("1"));
-            EXPECT_TRUE(form->prodir1->text().isEmpty());
+            EXPECT_TRUE(ui().prodir1->text().isEmpty());
             EXPECT_EQ(closed.count(), 0);
             EXPECT_TRUE(form->isVisible());
             if (untitled)
@@ -445,7 +445,7 @@ TEST_F(ManagerTest, YesWithoutASaveStopsEveryCommandThatAsked)
     ASSERT_TRUE(waitUntil([] { return listJournals(recoveryFolder()).size() == 1; }, kJournalDelayMs + 2000));
     QTimer::singleShot(0, editor->frmnotsaved,
                        [&] { QTest::mouseClick(editor->frmnotsaved->dxButton1, Qt::LeftButton); });
-    form->FileExit1->trigger();
+    ui().FileExit1->trigger();
     EXPECT_EQ(closed.count(), 0);
     EXPECT_EQ(listJournals(recoveryFolder()).size(), 1u);
 }

@@ -27,7 +27,7 @@ protected:
     void openProject()
     {
         createProject(QStringLiteral("Shop"), path("site"));
-        ASSERT_EQ(form->prodir1->text(), path("site"));
+        ASSERT_EQ(ui().prodir1->text(), path("site"));
     }
 
     // Clicks "^" and runs act inside the modal window once it is up.

@@ -37,7 +37,7 @@ void clickEntry(FileListBox* list, const QString& name)
 TEST_F(ProjectTest, CreateWritesTheProjectAndLoadsItsStartPage)
 {
     const QString site = path("site");
-    form->synlist->setEditText(QStringLiteral("PHP"));
+    ui().synlist->setEditText(QStringLiteral("PHP"));
     form->setMarker(QString());
     createProject(QStringLiteral("Shop"), site);
 
@@ -47,13 +47,13 @@ TEST_F(ProjectTest, CreateWritesTheProjectAndLoadsItsStartPage)
         EXPECT_TRUE(QFileInfo(site + "/" + sub).isDir()) << sub;
 
     EXPECT_EQ(form->windowTitle(), QString::fromLatin1(kCaption).arg(QStringLiteral("Shop"), site));
-    EXPECT_EQ(form->prodir1->text(), site);
+    EXPECT_EQ(ui().prodir1->text(), site);
     EXPECT_EQ(form->CurrentFileName(), site + "/index.htm");
-    EXPECT_EQ(form->StatusPanel0->text(), site + "/index.htm");
+    EXPECT_EQ(ui().StatusPanel0->text(), site + "/index.htm");
     EXPECT_EQ(paneText(), shippedTemplate());
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(ui().Timer1->isActive());
     EXPECT_EQ(form->fileListFolder(), site + "/");
-    EXPECT_EQ(form->synlist->currentText(), QStringLiteral("PHP"));
+    EXPECT_EQ(ui().synlist->currentText(), QStringLiteral("PHP"));
     EXPECT_FALSE(editor->frmprojects->isVisible());
     EXPECT_TRUE(messages().empty());
 }
@@ -75,7 +75,7 @@ TEST_F(ProjectTest, CreateWithoutAFolderDoesNothing)
     createProject(QStringLiteral("Shop"), QString());
     EXPECT_FALSE(QFile::exists(projects("Shop.vorn")));
     EXPECT_EQ(paneText(), before);
-    EXPECT_TRUE(form->prodir1->text().isEmpty());
+    EXPECT_TRUE(ui().prodir1->text().isEmpty());
     EXPECT_TRUE(editor->frmprojects->isVisible());
 }
 
@@ -101,7 +101,7 @@ TEST_F(ProjectTest, TitlesThatCannotNameAProjectFileAreRefused)
     }
     EXPECT_FALSE(QFile::exists(path("shared/vornpro/escape.vorn")));
     EXPECT_FALSE(QFile::exists(path("shared/vornpro/projects/a")));
-    EXPECT_TRUE(form->prodir1->text().isEmpty());
+    EXPECT_TRUE(ui().prodir1->text().isEmpty());
     EXPECT_EQ(paneText(), before);
     EXPECT_FALSE(QFile::exists(path("site/index.htm")));
     EXPECT_TRUE(editor->frmprojects->isVisible());
@@ -113,7 +113,7 @@ TEST_F(ProjectTest, MissingProjectsFolderCannotCreate)
     createProject(QStringLiteral("Shop"), path("site"));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0], QStringLiteral("Cannot create file ") + projects("Shop.vorn"));
-    EXPECT_TRUE(form->prodir1->text().isEmpty());
+    EXPECT_TRUE(ui().prodir1->text().isEmpty());
     EXPECT_TRUE(editor->frmprojects->isVisible());
 }
 
@@ -134,16 +134,16 @@ TEST_F(ProjectTest, MissingFolderOrTemplateFailsAtTheStartPage)
         EXPECT_EQ(messages()[0], QStringLiteral("Cannot open file ") + c.folder + "/index.htm");
         // What was done before the failure stays done.
         EXPECT_EQ(readBytes(projects("Shop.vorn")), c.folder.toStdString() + "\r\n");
-        EXPECT_EQ(form->prodir1->text(), c.folder);
+        EXPECT_EQ(ui().prodir1->text(), c.folder);
         EXPECT_EQ(form->windowTitle(), QString::fromLatin1(kCaption).arg(QStringLiteral("Shop"), c.folder));
         EXPECT_EQ(form->CurrentFileName(), c.folder + "/index.htm");
         EXPECT_EQ(paneText(), "");
         EXPECT_TRUE(editor->frmprojects->isVisible());
         // The emptied pane's preview is not written a second later beside a
         // start page that is not there.
-        QTest::qWait(form->Timer1->interval() + 300);
+        QTest::qWait(ui().Timer1->interval() + 300);
         EXPECT_EQ(messages().size(), 1u);
-        EXPECT_FALSE(form->Timer1->isActive());
+        EXPECT_FALSE(ui().Timer1->isActive());
     }
     EXPECT_TRUE(QFileInfo(path("site/files")).isDir());
 }
@@ -160,7 +160,7 @@ TEST_F(ProjectTest, HomeFolderIsExpandedAndOtherRelativeFoldersAreRefused)
         createProject(QStringLiteral("Rel"), QLatin1String(typed));
         EXPECT_EQ(messages(), (std::vector<QString>{QStringLiteral("Cannot create file ") + QLatin1String(typed)}));
         EXPECT_FALSE(QFile::exists(projects("Rel.vorn")));
-        EXPECT_TRUE(form->prodir1->text().isEmpty());
+        EXPECT_TRUE(ui().prodir1->text().isEmpty());
         EXPECT_EQ(paneText(), before);
     }
     messages().clear();
@@ -168,7 +168,7 @@ TEST_F(ProjectTest, HomeFolderIsExpandedAndOtherRelativeFoldersAreRefused)
     qputenv("HOME", home);
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(readBytes(projects("Home.vorn")), path("home/web").toStdString() + "\r\n");
-    EXPECT_EQ(form->prodir1->text(), path("home/web"));
+    EXPECT_EQ(ui().prodir1->text(), path("home/web"));
     EXPECT_EQ(form->CurrentFileName(), path("home/web/index.htm"));
     EXPECT_EQ(paneText(), shippedTemplate());
 }
@@ -220,16 +220,16 @@ TEST_F(ProjectTest, OpenTakesTheFirstLineAndLoadsTheStartPage)
     EXPECT_EQ(w->Edit2->text(), QString());
     QTest::mouseClick(w->dxButton3, Qt::LeftButton);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(form->prodir1->text().isEmpty());
+    EXPECT_TRUE(ui().prodir1->text().isEmpty());
 
     clickEntry(w->FileListBox1, QStringLiteral("Shop.vorn"));
     EXPECT_EQ(w->Edit2->text(), path("site"));
     QTest::mouseClick(w->dxButton3, Qt::LeftButton);
     EXPECT_EQ(form->windowTitle(), QString::fromLatin1(kCaption).arg(QStringLiteral("Shop"), path("site")));
-    EXPECT_EQ(form->prodir1->text(), path("site"));
-    EXPECT_EQ(form->StatusPanel0->text(), path("site/index.htm"));
+    EXPECT_EQ(ui().prodir1->text(), path("site"));
+    EXPECT_EQ(ui().StatusPanel0->text(), path("site/index.htm"));
     EXPECT_EQ(paneText(), "<p>site</p>\r\n");
-    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(ui().Timer1->isActive());
     EXPECT_EQ(form->fileListFolder(), path("site") + "/");
     EXPECT_FALSE(w->isVisible());
     // Open does not lay down a skeleton.
@@ -245,7 +245,7 @@ TEST_F(ProjectTest, OpenWithAMissingStartPage)
     QTest::mouseClick(w->dxButton3, Qt::LeftButton);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0], QStringLiteral("Cannot open file ") + path("gone/index.htm"));
-    EXPECT_EQ(form->prodir1->text(), path("gone"));
+    EXPECT_EQ(ui().prodir1->text(), path("gone"));
     EXPECT_EQ(form->CurrentFileName(), path("gone/index.htm"));
     EXPECT_EQ(paneText(), "");
     EXPECT_TRUE(w->isVisible());
