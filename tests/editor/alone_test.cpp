@@ -1,0 +1,77 @@
+// The document, the pane and the colouring pass built alone, without the main
+// window or any other window.
+#include "editor/colouring.h"
+#include "editor/document.h"
+#include "editor/pane.h"
+#include "platform/file_widgets.h"
+#include "platform/files.h"
+#include "testkit/scratch.h"
+#include "testkit/syntax_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vorn;
+
+namespace {
+
+std::string paneStyles(TEditPane& pane)
+{
+    std::string styles;
+    for (long i = 0; i < pane.length(); ++i)
+        styles += static_cast<char>(pane.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
+    return styles;
+}
+
+TEST(Alone, TypingIntoThePaneKeepsTheStylesOfAWholeScan)
+{
+    TEditPane pane;
+    TPaneColourer colourer;
+    const std::string syntax = "HTML";
+    pane.setChangeHandler([&] { colourer.colour(pane, syntax); });
+    pane.setBytes("<html>\r\n</html>\r\n");
+    pane.runPendingChange();
+    pane.show();
+    pane.setFocus();
+    pane.collapseSelectionAt(8);
+    // Typed over several passes: a comment opened, then a tag behind it.
+    QTest::keyClicks(&pane, "<!-- note ");
+    pane.runPendingChange();
+    QTest::keyClicks(&pane, "--><p class=\"x\">&amp;</p>");
+    pane.runPendingChange();
+    const std::string text = pane.text8();
+    ASSERT_EQ(text, "<html>\r\n<!-- note --><p class=\"x\">&amp;</p></html>\r\n");
+    EXPECT_EQ(paneStyles(pane), syntaxtest::stylePathStyles(syntax, text));
+}
+
+TEST(Alone, DocumentKeepsItsFileBytesNameAndMarker)
+{
+    const testkit::ScratchFolder scratch("alone");
+    const std::string file = scratch / "page.htm";
+    const std::string bytes = "caf\xe9 \x80\r\n";  // Windows-1252, not UTF-8
+    writeFile(file, bytes);
+
+    TEditPane pane;
+    TDocument document(&pane, nullptr);
+    QSignalSpy names(&document, &TDocument::fileNameChanged);
+    QSignalSpy markers(&document, &TDocument::markerChanged);
+    document.load(fromPath(file));
+    EXPECT_EQ(pane.text8(), "caf\xc3\xa9 \xe2\x82\xac\r\n");
+    EXPECT_EQ(document.encoding(), TextEncoding::Windows1252);
+
+    document.setFileName(fromPath(file));
+    document.setMarker(QString());
+    document.setMarker(QStringLiteral("1"));
+    document.setMarker(QStringLiteral("1"));
+    EXPECT_EQ(names.count(), 1);
+    EXPECT_EQ(markers.count(), 2);  // a marker set to what it is says nothing
+    EXPECT_TRUE(document.modified());
+
+    const std::string copy = scratch / "copy.htm";
+    document.write(fromPath(copy));
+    EXPECT_EQ(readFile(copy), bytes);
+}
+
+} // namespace
