@@ -175,6 +175,9 @@ void applySettings(EditorWindows& w, const std::string& file)
 
     const bool automaticPreview = flagOn(str(kOptions, "Automatic Preview"));
     const bool wordWrap = flagOn(str(kOptions, "Word Wrap"));
+    // Files written before the key existed keep the tags closing.
+    bool haveCloseTags = false;
+    const std::string closeTags = profileGet(text, kOptions, "Close Tags", {}, &haveCloseTags);
     const bool offline = flagOn(str(kOptions, "Working Offline"));
     const bool showProjects = flagOn(str(kOptions, "Show Project Start"));
     const bool showPreview = flagOn(str(kOptions, "Show Preview Start"));
@@ -212,6 +215,7 @@ void applySettings(EditorWindows& w, const std::string& file)
 
     main->setAutomaticPreview(automaticPreview);
     main->setWordWrap(wordWrap);
+    main->setCloseTags(!haveCloseTags || flagOn(closeTags));
     main->setWorkingOffline(offline);
     manager->showprcheck->setChecked(showProjects);
     if (showProjects) {
@@ -244,6 +248,7 @@ void writeSettings(EditorWindows& w, const std::string& file)
         {kOptions, "Automatic Preview", flag(main->automaticPreview())},
         {kOptions, "Word Wrap", flag(main->wordWrap())},
         {kOptions, "Working Offline", flag(main->workingOffline())},
+        {kOptions, "Close Tags", flag(main->closeTags())},
         {kOptions, "Show Project Start", flag(manager->showprcheck)},
         {kOptions, "Show Manager Start", flag(manager->showmanagercheck)},
         {kOptions, "Show Preview Start", flag(manager->showpreviewcheck)},

@@ -36,7 +36,7 @@ void keepOnScreen(QWidget* w);
 // modified marker. The manager's page and quick code lists are restored.
 void applySettings(EditorWindows& w, const std::string& file);
 
-// Shutdown: writes the nineteen keys in their order. Fails with
+// Shutdown: writes the twenty keys in their order. Fails with
 // "Unable to write to %s"; the keys written before the failure stay.
 void writeSettings(EditorWindows& w, const std::string& file);
 

@@ -51,6 +51,16 @@ void TForm1::gotoline1Click()
     Edit1->setFocus();
 }
 
+bool TForm1::closeTags() const
+{
+    return CheckBox3->isChecked();
+}
+
+void TForm1::setCloseTags(bool on)
+{
+    CheckBox3->setChecked(on);
+}
+
 bool TForm1::wordWrap() const
 {
     return CheckBox2->isChecked();

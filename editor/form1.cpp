@@ -7,6 +7,7 @@
 #include "editor/smallwindows.h"
 #include "platform/dialogs.h"
 #include "platform/keyboard.h"
+#include "syntax/closetag.h"
 #include "syntax/converters.h"
 
 #include <QApplication>
@@ -121,6 +122,17 @@ TForm1::TForm1()
         text.append(line).append("\r\n");
     Edit1->setBytes(text);
     Edit1->setChangeHandler([this] { Edit1Change(); });
+    Edit1->setTagCloser([this](std::string_view before) -> std::string {
+        if (!CheckBox3->isChecked())
+            return {};
+        // The converter the text is coloured with decides: any name that is
+        // not a syntax colours as HTML.
+        const std::string syntax = synlist->currentText().toStdString();
+        const bool html = isHtmlSyntax(syntax);
+        if (!html && syntax != "XML")
+            return {};
+        return elementToClose(before, html);
+    });
     RecolourPane(PassKind::Edit1Change);
     stopPreviewDelay();
     setMarker(QStringLiteral("1"));
@@ -277,9 +289,14 @@ void TForm1::createMenus()
     CheckBox1->setChecked(true);
     CheckBox2 = new QCheckBox(QStringLiteral("Word Wrap"), menuRow);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox3 = new QCheckBox(QStringLiteral("Close Tags"), menuRow);
+    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+    CheckBox3->setChecked(true);
+    CheckBox3->setToolTip(QStringLiteral("Typing </ in HTML and XML closes the element open there"));
     row->addWidget(Check1);
     row->addWidget(CheckBox1);
     row->addWidget(CheckBox2);
+    row->addWidget(CheckBox3);
     row->addStretch(1);
     setMenuWidget(menuRow);
     connect(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
@@ -343,7 +360,7 @@ void TForm1::createBars()
         if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
             more->setAccessibleName(QStringLiteral("More commands"));
     // Tab in reading order: the boxes of the menu row, the bars, then the pane.
-    QList<QWidget*> order{Check1, CheckBox1, CheckBox2};
+    QList<QWidget*> order{Check1, CheckBox1, CheckBox2, CheckBox3};
     for (QToolButton* b : ToolBar1->findChildren<QToolButton*>())
         if (b->defaultAction())
             order << b;

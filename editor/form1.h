@@ -135,6 +135,9 @@ public:
     bool wordWrap() const;
     // Also wraps the pane, or stops wrapping it.
     void setWordWrap(bool on);
+    // Typing "</" in HTML and XML completes the end tag of the element open there.
+    bool closeTags() const;
+    void setCloseTags(bool on);
     bool workingOffline() const;
     // Sets "Working offline" and the preview's switch together.
     void setWorkingOffline(bool offline);
@@ -211,6 +214,7 @@ private:
     QCheckBox* Check1 = nullptr;     // "Automatic Preview"
     QCheckBox* CheckBox1 = nullptr;  // "Working offline"
     QCheckBox* CheckBox2 = nullptr;  // "Word Wrap"
+    QCheckBox* CheckBox3 = nullptr;  // "Close Tags"
     QTimer* Timer1 = nullptr;
     QLabel* lblsaved = nullptr;  // shows the document's modified marker
     QLabel* prodir1 = nullptr;   // shows the project folder

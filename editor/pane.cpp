@@ -203,6 +203,11 @@ bool TEditPane::event(QEvent* e)
             if (k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Tab)
                 return QWidget::focusNextPrevChild(false);
         }
+        if (k->text() == QLatin1String("/") && closeTag()) {
+            if (pending_)
+                runPendingChange();
+            return true;
+        }
     }
     const bool result = QsciScintilla::event(e);
     // A key that changed the text gets its pass before the next key arrives.
@@ -210,6 +215,26 @@ bool TEditPane::event(QEvent* e)
                      e->type() == QEvent::ShortcutOverride))
         runPendingChange();
     return result;
+}
+
+bool TEditPane::closeTag()
+{
+    if (!closer_ || isReadOnly())
+        return false;
+    const long caret = caretPos();
+    if (caret < 1 || selectionStartPos() != selectionEndPos())
+        return false;
+    const std::string_view before = bytes().substr(0, static_cast<std::size_t>(caret));
+    if (before.back() != '<')
+        return false;
+    const std::string name = closer_(before.substr(0, before.size() - 1));
+    if (name.empty())
+        return false;
+    const std::string typed = "/" + name + ">";
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_REPLACESEL, static_cast<unsigned long>(0), typed.c_str());
+    SendScintilla(SCI_ENDUNDOACTION);
+    return true;
 }
 
 void TEditPane::readStyles(std::size_t at, std::size_t count) const

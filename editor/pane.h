@@ -81,6 +81,10 @@ public:
     // changed its text, and, for changes made by program code, from the
     // event loop unless the program ran it first.
     void setChangeHandler(std::function<void()> handler) { onChange_ = std::move(handler); }
+    // Closing the tag being written: typing "/" just after "<" asks closer for
+    // the name of the element to close, given the text before the "<"; a name
+    // completes "</name>" as one edit with the typed "/".
+    void setTagCloser(std::function<std::string(std::string_view before)> closer) { closer_ = std::move(closer); }
     // A pass has seen every change so far.
     void changeHandled() { pending_ = false; }
     // Counts the changes of the text.
@@ -96,6 +100,8 @@ private:
     void styleNeeded(int position);
     void accessibilityActiveChanged(bool active) override;
 
+    // Completes a typed "/" to the end tag the closer names; false when it does not.
+    bool closeTag();
     void readStyles(std::size_t at, std::size_t count) const;
 
     mutable std::string cells_;  // text and style bytes read back, kept for its room
@@ -108,6 +114,7 @@ private:
     unsigned long version_ = 0;
     long lastStyled_ = 0;
     std::function<void()> onChange_;
+    std::function<std::string(std::string_view)> closer_;
 };
 
 } // namespace vorn

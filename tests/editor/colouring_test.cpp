@@ -137,6 +137,7 @@ TEST_F(EditorTest, APassCollapsesTheSelectionAndSetsTheWindowState)
 
 TEST_F(EditorTest, UndoAfterColouringGivesBackThePreviousText)
 {
+    form->setCloseTags(false);  // every key as typed
     form->Action1Execute();
     const std::string before = paneText();
     pane->setFocus();
@@ -154,6 +155,52 @@ TEST_F(EditorTest, UndoAfterColouringGivesBackThePreviousText)
     // The template is where the history starts.
     form->EditUndo1Execute();
     EXPECT_EQ(paneText(), before);
+}
+
+TEST_F(EditorTest, TypingLessThanSlashClosesTheOpenElementAsOneEdit)
+{
+    // On in a settings file without the key.
+    ASSERT_TRUE(ui().CheckBox3->isChecked());
+    form->Action1Execute();
+    pane->setFocus();
+    pane->collapseSelectionAt(8);
+    QTest::keyClicks(pane, "<div><p>hi<br></");
+    const std::string closed = "<html>\r\n<div><p>hi<br></p>\r\n<head>";
+    EXPECT_EQ(paneText().substr(0, closed.size()), closed);
+    EXPECT_EQ(pane->caretPos(), 26);
+    EXPECT_EQ(paneStyles(pane), expectedStyles(paneText(), "HTML"));
+    // One undo takes the completion back with the typed "/".
+    QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
+    const std::string undone = "<html>\r\n<div><p>hi<br><\r\n";
+    EXPECT_EQ(paneText().substr(0, undone.size()), undone);
+    // Typed on after it: the next element out.
+    QTest::keyClicks(pane, "/");
+    QTest::keyClicks(pane, "</");
+    const std::string both = "<html>\r\n<div><p>hi<br></p></div>\r\n<head>";
+    EXPECT_EQ(paneText().substr(0, both.size()), both);
+
+    struct Case {
+        const char* syntax;
+        bool box;
+        const char* typed;
+    } cases[] = {
+        {"XML", true, "<Doc><Item>x</Item></Doc>"},
+        {"SQL", true, "<Doc></"},
+        {"HTML", false, "<Doc></"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.syntax);
+        form->setMarker(QString());  // no save prompt
+        form->Action1Execute();
+        if (ui().CheckBox3->isChecked() != c.box)
+            QTest::mouseClick(ui().CheckBox3, Qt::LeftButton);
+        ui().synlist->setEditText(QString::fromLatin1(c.syntax));
+        form->synlistChange();
+        pane->setFocus();
+        pane->collapseSelectionAt(0);
+        QTest::keyClicks(pane, c.syntax == std::string("XML") ? "<Doc><Item>x</</" : "<Doc></");
+        EXPECT_EQ(paneText().substr(0, std::string(c.typed).size()), c.typed);
+    }
 }
 
 TEST_F(EditorTest, WordWrapStopsThePendingPreview)

@@ -128,7 +128,7 @@ TEST_F(FirstRunTest, ShowsProjectsModallyThenPreviewThenManagerAndWritesEveryKey
                 g = editor->frmmanager->frameGeometry();
     ASSERT_TRUE(closeEditor());
     EXPECT_EQ(written(),
-              "[Vorn options]\r\nAutomatic Preview=1\r\nWord Wrap=0\r\nWorking Offline=1\r\n"
+              "[Vorn options]\r\nAutomatic Preview=1\r\nWord Wrap=0\r\nWorking Offline=1\r\nClose Tags=1\r\n"
               "Show Project Start=1\r\nShow Manager Start=1\r\nShow Preview Start=1\r\n"
               "[Vorn Manager options]\r\nTab=1\r\nQlist1=\r\nQlist2=\r\n" +
                   geometryKeys(m, p, g));
@@ -141,7 +141,8 @@ TEST_F(StartupTest, OnlyExactlyOneTurnsAFlagOn)
         editor.reset();
         const std::string v = value;
         ini = "[Vorn options]\r\nAutomatic Preview=" + v + "\r\nWord Wrap=" + v + "\r\nWorking Offline=" + v +
-              "\r\nShow Project Start=" + v + "\r\nShow Manager Start=" + v + "\r\nShow Preview Start=" + v + "\r\n";
+              "\r\nClose Tags=" + v + "\r\nShow Project Start=" + v + "\r\nShow Manager Start=" + v +
+              "\r\nShow Preview Start=" + v + "\r\n";
         writeBytes(settingsPath(), ini);
         editor = std::make_unique<EditorWindows>();
         form = editor->Form1;
@@ -152,6 +153,7 @@ TEST_F(StartupTest, OnlyExactlyOneTurnsAFlagOn)
         EXPECT_EQ(ui().CheckBox2->isChecked(), on);
         EXPECT_EQ(ui().Edit1->wrapMode() != QsciScintilla::WrapNone, on);
         EXPECT_EQ(ui().CheckBox1->isChecked(), on);
+        EXPECT_EQ(ui().CheckBox3->isChecked(), on);
         EXPECT_EQ(editor->Form4->offline(), on);
         EXPECT_EQ(editor->frmmanager->showprcheck->isChecked(), on);
         EXPECT_EQ(editor->frmmanager->showmanagercheck->isChecked(), on);
@@ -163,7 +165,7 @@ TEST_F(StartupTest, OnlyExactlyOneTurnsAFlagOn)
         ASSERT_TRUE(closeEditor());
         const std::string f = on ? "1" : "0";
         EXPECT_NE(written().find("[Vorn options]\r\nAutomatic Preview=" + f + "\r\nWord Wrap=" + f +
-                                 "\r\nWorking Offline=" + f + "\r\nShow Project Start=" + f +
+                                 "\r\nWorking Offline=" + f + "\r\nClose Tags=" + f + "\r\nShow Project Start=" + f +
                                  "\r\nShow Manager Start=" + f + "\r\nShow Preview Start=" + f + "\r\n"),
                   std::string::npos)
             << written();

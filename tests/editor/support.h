@@ -64,6 +64,7 @@ struct MainWindowControls {
           Check1(control<QCheckBox>(form, "Check1")),
           CheckBox1(control<QCheckBox>(form, "CheckBox1")),
           CheckBox2(control<QCheckBox>(form, "CheckBox2")),
+          CheckBox3(control<QCheckBox>(form, "CheckBox3")),
           Timer1(control<QTimer>(form, "Timer1")),
           lblsaved(control<QLabel>(form, "lblsaved")),
           prodir1(control<QLabel>(form, "prodir1")),
@@ -107,6 +108,7 @@ struct MainWindowControls {
     QCheckBox* Check1;
     QCheckBox* CheckBox1;
     QCheckBox* CheckBox2;
+    QCheckBox* CheckBox3;
     QTimer* Timer1;
     QLabel* lblsaved;
     QLabel* prodir1;
