@@ -110,14 +110,27 @@ Point toUpright(int o, int p, int q, int w, int h)
     }
 }
 
+// The byte nearest to v, halves away from zero, within 0..255: the same as
+// clamp(lround(v), 0, 255), but inline and open to vectorising.
+inline std::uint8_t toByte(float v)
+{
+    const float x = std::min(std::max(v, 0.0f), 255.0f);
+    const int i = static_cast<int>(x);
+    return static_cast<std::uint8_t>(i + (x - static_cast<float>(i) >= 0.5f ? 1 : 0));
+}
+
 // Two passes per decoded row: across into a ring of partial rows, then down
 // into a finished target row as soon as its last source row has arrived.
+// Sums run in tap order, one channel at a time: the same float operations
+// whatever the loops look like, so the bytes never change.
 struct Renderer {
     int pa, pb, qa, qb; // window in stored drawn coordinates
     Taps across, down;
     int ringRows = 1;
     std::vector<float> ring;
-    std::size_t nextRow = 0; // next row of the window to finish
+    std::vector<float> sum;            // one finished row, before rounding
+    std::vector<const float*> sources; // its ring rows, in tap order
+    std::size_t nextRow = 0;           // next row of the window to finish
     Bitmap* target;
     int x0, y0, dw, dh, orientation;
 
@@ -129,18 +142,22 @@ struct Renderer {
             return;
         const int ww = windowWidth();
         float* slot = &ring[static_cast<std::size_t>(y % ringRows) * static_cast<std::size_t>(ww) * 3];
-        for (int i = 0; i < ww; ++i) {
+        const int* first = across.first.data();
+        const int* count = across.count.data();
+        const int* offset = across.offset.data();
+        const float* weight = across.weight.data();
+        for (int i = 0; i < ww; ++i, slot += 3) {
             float r = 0, g = 0, b = 0;
-            const unsigned char* s = rgb + static_cast<std::size_t>(across.first[i]) * 3;
-            const float* w = &across.weight[static_cast<std::size_t>(across.offset[i])];
-            for (int t = 0; t < across.count[i]; ++t, s += 3) {
+            const unsigned char* s = rgb + static_cast<std::size_t>(first[i]) * 3;
+            const float* w = weight + offset[i];
+            for (int t = 0; t < count[i]; ++t, s += 3) {
                 r += w[t] * s[0];
                 g += w[t] * s[1];
                 b += w[t] * s[2];
             }
-            slot[3 * i] = r;
-            slot[3 * i + 1] = g;
-            slot[3 * i + 2] = b;
+            slot[0] = r;
+            slot[1] = g;
+            slot[2] = b;
         }
         while (nextRow < down.first.size() && down.first[nextRow] + down.count[nextRow] - 1 <= y)
             finish(nextRow++);
@@ -151,21 +168,46 @@ struct Renderer {
         const int ww = windowWidth();
         const std::size_t stride = static_cast<std::size_t>(ww) * 3;
         const float* w = &down.weight[static_cast<std::size_t>(down.offset[i])];
+        const int n = down.count[i];
+        sources.resize(static_cast<std::size_t>(n));
+        for (int t = 0; t < n; ++t)
+            sources[static_cast<std::size_t>(t)] =
+                &ring[static_cast<std::size_t>((down.first[i] + t) % ringRows) * stride];
+        sum.resize(stride);
+        float* acc = sum.data();
+        // 0 + x is x: the first tap starts the sum.
+        {
+            const float w0 = w[0];
+            const float* s = sources[0];
+            for (std::size_t e = 0; e < stride; ++e)
+                acc[e] = w0 * s[e];
+        }
+        for (int t = 1; t < n; ++t) {
+            const float wt = w[t];
+            const float* s = sources[static_cast<std::size_t>(t)];
+            for (std::size_t e = 0; e < stride; ++e)
+                acc[e] += wt * s[e];
+        }
+
         const int q = qa + static_cast<int>(i);
+        std::uint8_t* pixels = target->pixels.data();
+        const std::size_t targetWidth = static_cast<std::size_t>(target->width);
+        if (orientation < 2 || orientation > 8) {
+            // Upright as stored: the row lands in one run of the target.
+            std::uint8_t* out =
+                pixels + ((static_cast<std::size_t>(y0 + q) * targetWidth) + static_cast<std::size_t>(x0 + pa)) * 3;
+            for (std::size_t e = 0; e < stride; ++e)
+                out[e] = toByte(acc[e]);
+            return;
+        }
         for (int j = 0; j < ww; ++j) {
-            float acc[3] = {0, 0, 0};
-            for (int t = 0; t < down.count[i]; ++t) {
-                const float* s = &ring[static_cast<std::size_t>((down.first[i] + t) % ringRows) * stride + 3 * static_cast<std::size_t>(j)];
-                acc[0] += w[t] * s[0];
-                acc[1] += w[t] * s[1];
-                acc[2] += w[t] * s[2];
-            }
             const Point up = toUpright(orientation, pa + j, q, dw, dh);
-            const std::size_t at = (static_cast<std::size_t>(y0 + up.y) * static_cast<std::size_t>(target->width) +
-                                    static_cast<std::size_t>(x0 + up.x)) * 3;
-            for (int c = 0; c < 3; ++c)
-                target->pixels[at + static_cast<std::size_t>(c)] =
-                    static_cast<std::uint8_t>(std::clamp(std::lround(acc[c]), 0L, 255L));
+            std::uint8_t* out =
+                pixels + (static_cast<std::size_t>(y0 + up.y) * targetWidth + static_cast<std::size_t>(x0 + up.x)) * 3;
+            const float* a = acc + 3 * static_cast<std::size_t>(j);
+            out[0] = toByte(a[0]);
+            out[1] = toByte(a[1]);
+            out[2] = toByte(a[2]);
         }
     }
 };
