@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -121,6 +122,30 @@ std::string htmlText(const std::string& text)
     return out;
 }
 
+// The rest of in's bytes appended to out: inside the kernel where the file
+// systems allow it (no trip through this process's memory), else read and
+// written here. A copy that ends at once is retried the slow way: some file
+// systems give no bytes this way for files that have them.
+bool copyBytes(int in, int out)
+{
+    bool copied = false;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+        if (n > 0) {
+            copied = true;
+            continue;
+        }
+        if (n == 0 && copied)
+            return true;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (copied)
+            return false;
+        break;
+    }
+    return vorn::readChunks(in, [&](std::string_view piece) { return vorn::writeAll(out, piece); });
+}
+
 // Copies unless the target exists; the copy appears under its name only when
 // complete, and never replaces a file that appeared meanwhile. Failures are
 // not reported: the page links to the name anyway.
@@ -132,10 +157,12 @@ void copyUnlessExists(const std::string& from, const std::string& to)
     if (!in.valid())
         return;
     vorn::AtomicFile out;
-    if (!out.create(vorn::folderOf(to), "." + vorn::fileNameOf(to) + "."))
+    std::string prefix = ".";
+    prefix += vorn::fileNameOf(to);
+    prefix += '.';
+    if (!out.create(vorn::folderOf(to), std::move(prefix)))
         return;
-    if (vorn::readChunks(in.get(), [&](std::string_view piece) { return out.write(piece); }) &&
-        out.finish(static_cast<mode_t>(vorn::newFileMode())))
+    if (copyBytes(in.get(), out.fd()) && out.finish(static_cast<mode_t>(vorn::newFileMode())))
         out.commitUnlessExists(vorn::fileNameOf(to));
 }
 

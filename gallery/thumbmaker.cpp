@@ -44,7 +44,10 @@ class TempFile {
 public:
     void create(const std::string& target)
     {
-        if (!file_.create(vorn::folderOf(target), "." + vorn::fileNameOf(target) + "."))
+        std::string prefix = ".";
+        prefix += vorn::fileNameOf(target);
+        prefix += '.';
+        if (!file_.create(vorn::folderOf(target), std::move(prefix)))
             vorn::raise(vorn::kCannotCreateFile, target);
     }
 
