@@ -356,6 +356,25 @@ TEST_F(ThumbMaker, TruncatedPictureGivesWhatDecodesAndTheRunGoesOn)
     }
 }
 
+// Segments the decoder passes over without reading them (here 60 kB of
+// APP2 after the start marker) reach past the first read of the file.
+TEST_F(ThumbMaker, LongSkippedSegmentsSpanTheFileReads)
+{
+    std::string bytes = fixture::solidJpeg(300, 200, {20, 40, 220});
+    const std::string payload(60000, 'i');
+    const std::string app2 = std::string("\xFF\xE2", 2) + static_cast<char>((payload.size() + 2) >> 8) +
+                             static_cast<char>((payload.size() + 2) & 0xFF) + payload;
+    bytes.insert(2, app2);
+    maker.InFiles = {picture("icc.jpg", bytes)};
+    maker.ZoomOut = 10;
+    maker.MakeThumbs();
+    const fixture::Decoded t = thumb("icc.jpg");
+    ASSERT_EQ(t.error, "");
+    ASSERT_EQ(t.width, 30);
+    EXPECT_NEAR(t.at(15, 10).b, 220, 8);
+    EXPECT_NEAR(t.at(15, 10).r, 20, 8);
+}
+
 // 108 megapixels, above any cap on the declared size that would refuse real
 // photos: decoded at 1/8 scale for a thumbnail of 10 percent.
 TEST_F(ThumbMaker, LargePhotosDecodeAtTheScaleTheThumbnailNeeds)
