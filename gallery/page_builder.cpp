@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,6 +167,15 @@ void copyUnlessExists(const std::string& from, const std::string& to)
         out.commitUnlessExists(vorn::fileNameOf(to));
 }
 
+std::optional<int> intOrNothing(const std::string& text)
+{
+    try {
+        return vorn::strToInt(text);
+    } catch (const vorn::Error&) {
+        return std::nullopt;
+    }
+}
+
 // The template's lines; each gets CR LF when the page is written.
 std::vector<std::string> splitLines(const std::string& text)
 {
@@ -249,6 +259,21 @@ void PageBuilder::buildPages(const GallerySettings& s, TThumbMaker& thumbs)
     ::mkdir(vorn::joinPath(folder, "images").c_str(), 0777);
     ::mkdir(vorn::joinPath(folder, "thumbs").c_str(), 0777);
 
+    // The other cores make the thumbnails while this one writes the pages and
+    // waits for the copies to reach the disk; they show only when the maker
+    // runs. A zoom that is no number fails at the end, as it always did.
+    if (const std::optional<int> zoom = intOrNothing(s.zoom))
+        thumbs.StartAhead(static_cast<TZoom>(*zoom), vorn::joinPath(folder, "thumbs"), s.prefix);
+    struct CancelUnlessDone {
+        TThumbMaker& thumbs;
+        bool done = false;
+        ~CancelUnlessDone()
+        {
+            if (!done)
+                thumbs.CancelAhead();
+        }
+    } ahead{thumbs};
+
     long long firstOnPage = 0;
     for (;;) {
         if (c >= T) {
@@ -291,6 +316,7 @@ void PageBuilder::buildPages(const GallerySettings& s, TThumbMaker& thumbs)
         copyUnlessExists(picture, vorn::joinPath(vorn::joinPath(folder, "images"), F));
         ++n;
     }
+    ahead.done = true;
     message("Creating thumbnails..");
     // One unsigned byte: 300 becomes 44.
     thumbs.ZoomOut = static_cast<TZoom>(vorn::strToInt(s.zoom));

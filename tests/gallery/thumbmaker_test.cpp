@@ -2,10 +2,12 @@
 #include "gallery/thumbmaker.h"
 #include "jpeg_fixture.h"
 #include "platform/errors.h"
+#include "platform/io.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -373,6 +375,59 @@ TEST_F(ThumbMaker, LongSkippedSegmentsSpanTheFileReads)
     ASSERT_EQ(t.width, 30);
     EXPECT_NEAR(t.at(15, 10).b, 220, 8);
     EXPECT_NEAR(t.at(15, 10).r, 20, 8);
+}
+
+// A run started ahead counts only when MakeThumbs comes with the settings it
+// was started with; otherwise MakeThumbs makes its own, and what was made
+// ahead never shows (named temporaries would show if left behind).
+TEST_F(ThumbMaker, RunStartedAheadCountsOnlyUnderItsOwnSettings)
+{
+    vorn::allowUnnamedTemporaries(false);
+    struct Restore {
+        ~Restore() { vorn::allowUnnamedTemporaries(true); }
+    } restore;
+    const std::string a = picture("a.jpg", fixture::solidJpeg(200, 100, {0, 0, 0}));
+    const std::string b = picture("b.jpg", fixture::solidJpeg(100, 200, {0, 0, 0}));
+    const std::string out = (dir / "out").string(), other = (dir / "other").string();
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        int zoom;
+        std::string folder, prefix;
+        bool cancel;
+    };
+    const Case cases[] = {
+        {"the same settings", {a, b}, 10, out, "tn_", false},
+        {"another zoom", {a, b}, 25, out, "tn_", false},
+        {"another folder", {a, b}, 10, other, "tn_", false},
+        {"another prefix", {a, b}, 10, out, "x_", false},
+        {"other pictures", {b}, 10, out, "tn_", false},
+        {"cancelled", {a, b}, 10, out, "tn_", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& d : {dir / "out", dir / "other"}) {
+            fs::remove_all(d);
+            fs::create_directories(d);
+        }
+        maker.Threads = 2;
+        maker.InFiles = c.files;
+        maker.StartAhead(static_cast<pixo::TZoom>(c.zoom), c.folder, c.prefix);
+        if (c.cancel) {
+            maker.CancelAhead();
+            EXPECT_TRUE(fs::is_empty(dir / "out"));
+        }
+        maker.InFiles = {a, b};
+        maker.ZoomOut = 10;
+        std::vector<std::string> reported;
+        maker.OnThumbCreated = [&](const std::string& file, int, int, const pixo::TJPEGImage&) { reported.push_back(file); };
+        maker.MakeThumbs();
+        EXPECT_EQ(reported, (std::vector<std::string>{out + "/tn_a.jpg", out + "/tn_b.jpg"}));
+        EXPECT_EQ(thumb("a.jpg").width, 20);
+        EXPECT_EQ(thumb("b.jpg").height, 20);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 2);
+        EXPECT_TRUE(fs::is_empty(dir / "other"));
+    }
 }
 
 // 108 megapixels, above any cap on the declared size that would refuse real
