@@ -52,10 +52,16 @@ public:
             vorn::raise(vorn::kCannotCreateFile, target);
     }
 
-    void write(const std::vector<std::uint8_t>& bytes, mode_t mode, const std::string& target)
+    void write(const std::vector<std::uint8_t>& bytes, const std::string& target)
     {
-        if (!file_.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) ||
-            !file_.finish(mode))
+        if (!file_.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+            vorn::raise(vorn::kUnableToWrite, target);
+    }
+
+    // Flushes the file to the disk.
+    void finish(mode_t mode, const std::string& target)
+    {
+        if (!file_.finish(mode))
             vorn::raise(vorn::kUnableToWrite, target);
     }
 
@@ -129,7 +135,9 @@ Thumb makeThumb(const Job& job, std::size_t k)
     t.jpeg = encodeJpeg(bitmap, 90, t.path);
     t.width = W;
     t.height = H;
-    t.file.write(t.jpeg, job.fileMode, t.path);
+    // Flushed when it is put in place, by the caller: a worker waiting for
+    // the disk would leave its core idle.
+    t.file.write(t.jpeg, t.path);
     return t;
 }
 
@@ -285,7 +293,9 @@ void TThumbMaker::MakeThumbs()
         return;
     const int threads = workerCount(Threads, n);
 
+    const mode_t fileMode = job.fileMode;
     auto publish = [&](Thumb& t, std::size_t k) {
+        t.file.finish(fileMode, t.path);
         t.file.commit(t.path);
         if (OnThumbCreated)
             OnThumbCreated(t.path, static_cast<int>(k + 1), static_cast<int>(n),
