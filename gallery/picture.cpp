@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace pixo {
 
 Bitmap::Bitmap(int w, int h, Rgb fill) : width(w), height(h)
@@ -111,12 +115,35 @@ Point toUpright(int o, int p, int q, int w, int h)
 }
 
 // The byte nearest to v, halves away from zero, within 0..255: the same as
-// clamp(lround(v), 0, 255), but inline and open to vectorising.
+// clamp(lround(v), 0, 255). x - i is exact for x in [0, 256).
 inline std::uint8_t toByte(float v)
 {
     const float x = std::min(std::max(v, 0.0f), 255.0f);
     const int i = static_cast<int>(x);
     return static_cast<std::uint8_t>(i + (x - static_cast<float>(i) >= 0.5f ? 1 : 0));
+}
+
+// toByte over n values, 16 at a time where SSE2 is there.
+void toBytes(const float* v, std::uint8_t* out, std::size_t n)
+{
+    std::size_t e = 0;
+#ifdef __SSE2__
+    const __m128 lo = _mm_setzero_ps(), hi = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    const __m128i one = _mm_set1_epi32(1);
+    auto four = [&](const float* p) {
+        const __m128 x = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(p), lo), hi);
+        const __m128i i = _mm_cvttps_epi32(x);
+        const __m128 up = _mm_cmpge_ps(_mm_sub_ps(x, _mm_cvtepi32_ps(i)), half);
+        return _mm_add_epi32(i, _mm_and_si128(_mm_castps_si128(up), one));
+    };
+    for (; e + 16 <= n; e += 16) {
+        const __m128i a = _mm_packs_epi32(four(v + e), four(v + e + 4));
+        const __m128i b = _mm_packs_epi32(four(v + e + 8), four(v + e + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + e), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; e < n; ++e)
+        out[e] = toByte(v[e]);
 }
 
 // Two passes per decoded row: across into a ring of partial rows, then down
@@ -136,21 +163,42 @@ struct Renderer {
 
     int windowWidth() const { return pb - pa; }
 
-    void row(const unsigned char* rgb, int y)
+    // The taps across, as many for every column of the window: runs that
+    // are shorter get taps of weight 0 (moved left at the right edge).
+    // Adding 0 to a sum of terms that are never negative leaves it exactly as
+    // it is, and a fixed count makes a loop the compiler can unroll.
+    int tapsAcross = 1;
+    std::vector<int> startAcross;    // first source column of each window column
+    std::vector<float> weightAcross; // tapsAcross per window column
+
+    void padAcross(int srcW)
     {
-        if (down.first.empty() || y < down.first.front())
-            return;
+        const int n = std::max(1, across.maxCount);
+        const std::size_t ww = across.first.size();
+        tapsAcross = n;
+        startAcross.resize(ww);
+        weightAcross.assign(ww * static_cast<std::size_t>(n), 0.0f);
+        for (std::size_t i = 0; i < ww; ++i) {
+            const int start = std::max(0, std::min(across.first[i], srcW - n));
+            startAcross[i] = start;
+            for (int t = 0; t < across.count[i]; ++t)
+                weightAcross[i * static_cast<std::size_t>(n) + static_cast<std::size_t>(across.first[i] - start + t)] =
+                    across.weight[static_cast<std::size_t>(across.offset[i] + t)];
+        }
+    }
+
+    template <int N>
+    void acrossRow(const unsigned char* rgb, float* slot, int n)
+    {
+        if constexpr (N > 0)
+            n = N;
         const int ww = windowWidth();
-        float* slot = &ring[static_cast<std::size_t>(y % ringRows) * static_cast<std::size_t>(ww) * 3];
-        const int* first = across.first.data();
-        const int* count = across.count.data();
-        const int* offset = across.offset.data();
-        const float* weight = across.weight.data();
-        for (int i = 0; i < ww; ++i, slot += 3) {
+        const int* start = startAcross.data();
+        const float* w = weightAcross.data();
+        for (int i = 0; i < ww; ++i, slot += 3, w += n) {
+            const unsigned char* s = rgb + static_cast<std::size_t>(start[i]) * 3;
             float r = 0, g = 0, b = 0;
-            const unsigned char* s = rgb + static_cast<std::size_t>(first[i]) * 3;
-            const float* w = weight + offset[i];
-            for (int t = 0; t < count[i]; ++t, s += 3) {
+            for (int t = 0; t < n; ++t, s += 3) {
                 r += w[t] * s[0];
                 g += w[t] * s[1];
                 b += w[t] * s[2];
@@ -158,6 +206,19 @@ struct Renderer {
             slot[0] = r;
             slot[1] = g;
             slot[2] = b;
+        }
+    }
+
+    void row(const unsigned char* rgb, int y)
+    {
+        if (down.first.empty() || y < down.first.front())
+            return;
+        float* slot = &ring[static_cast<std::size_t>(y % ringRows) * static_cast<std::size_t>(windowWidth()) * 3];
+        switch (tapsAcross) {
+        case 1: acrossRow<1>(rgb, slot, 1); break;
+        case 2: acrossRow<2>(rgb, slot, 2); break;
+        case 3: acrossRow<3>(rgb, slot, 3); break;
+        default: acrossRow<0>(rgb, slot, tapsAcross); break;
         }
         while (nextRow < down.first.size() && down.first[nextRow] + down.count[nextRow] - 1 <= y)
             finish(nextRow++);
@@ -196,8 +257,7 @@ struct Renderer {
             // Upright as stored: the row lands in one run of the target.
             std::uint8_t* out =
                 pixels + ((static_cast<std::size_t>(y0 + q) * targetWidth) + static_cast<std::size_t>(x0 + pa)) * 3;
-            for (std::size_t e = 0; e < stride; ++e)
-                out[e] = toByte(acc[e]);
+            toBytes(acc, out, stride);
             return;
         }
         for (int j = 0; j < ww; ++j) {
@@ -294,6 +354,7 @@ void Picture::draw(Bitmap& target, int x, int y, int w, int h)
     r.qa = std::min(c1.y, c2.y);
     r.qb = std::max(c1.y, c2.y) + 1;
     r.across = areaTaps(r.pa, r.pb, sw, srcW);
+    r.padAcross(srcW);
     r.down = areaTaps(r.qa, r.qb, sh, srcH);
     r.ringRows = std::max(1, r.down.maxCount);
     r.ring.assign(static_cast<std::size_t>(r.ringRows) * static_cast<std::size_t>(r.pb - r.pa) * 3, 0.0f);
