@@ -18,7 +18,13 @@ namespace pixo {
 
 Bitmap::Bitmap(int w, int h, Rgb fill) : width(w), height(h)
 {
-    pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3;
+    // A grey fill (white, as thumbnails have it) is one byte throughout.
+    if (fill.r == fill.g && fill.g == fill.b) {
+        pixels.assign(size, fill.r);
+        return;
+    }
+    pixels.resize(size);
     for (std::size_t i = 0; i < pixels.size(); i += 3) {
         pixels[i] = fill.r;
         pixels[i + 1] = fill.g;
