@@ -20,11 +20,25 @@
 #define VG_HUFFMAN_PIXELS_PER_BYTE 1024LL
 #define VG_ARITH_PIXELS_PER_BYTE 65536LL
 
+/* libjpeg-turbo takes its fast Huffman path only while a few KB of input are
+ * in the buffer: with the stdio source's 4 KB most of a picture went through
+ * the slow path. A header-only read still costs one small read. */
+#define VG_FIRST_READ 4096
+#define VG_READ_SIZE (256 * 1024)
+
 struct vg_error {
     struct jpeg_error_mgr pub;
     jmp_buf jump;
     char message[VG_MESSAGE_SIZE];
     int max_scans;
+};
+
+/* A stdio source with a larger buffer; the same bytes, fewer and longer reads. */
+struct vg_file_source {
+    struct jpeg_source_mgr pub;
+    FILE* file;
+    int start_of_file;
+    JOCTET* buffer; /* VG_READ_SIZE bytes, allocated on the first read */
 };
 
 struct vg_decoder {
@@ -33,6 +47,7 @@ struct vg_decoder {
     struct jpeg_progress_mgr progress;
     long long max_decode_bytes;
     long long input_bytes; /* of the whole source, -1 when not known */
+    struct vg_file_source file_src;
     int have_header;
     int cmyk;            /* output is CMYK, converted to RGB row by row */
     JSAMPARRAY rows;     /* decoder's output rows */
@@ -119,6 +134,7 @@ void vg_decoder_destroy(vg_decoder* d)
     if (!d)
         return;
     jpeg_destroy_decompress(&d->cinfo);
+    free(d->file_src.buffer);
     free(d);
 }
 
@@ -179,6 +195,55 @@ static int vg_after_source(vg_decoder* d)
     return 0;
 }
 
+static void vg_file_init(j_decompress_ptr c)
+{
+    (void)c;
+}
+
+/* As the stdio source: an empty file is an error, a file that ends early
+ * gets a warning and a fake EOI so that what was read still decodes. */
+static boolean vg_file_fill(j_decompress_ptr c)
+{
+    struct vg_file_source* src = &((vg_decoder*)c)->file_src;
+    size_t n;
+    if (!src->buffer) {
+        src->buffer = (JOCTET*)malloc(VG_READ_SIZE);
+        if (!src->buffer)
+            ERREXIT1(c, JERR_OUT_OF_MEMORY, 12);
+    }
+    n = fread(src->buffer, 1, src->start_of_file ? VG_FIRST_READ : VG_READ_SIZE, src->file);
+    if (n == 0) {
+        if (src->start_of_file)
+            ERREXIT(c, JERR_INPUT_EMPTY);
+        WARNMS(c, JWRN_JPEG_EOF);
+        src->buffer[0] = (JOCTET)0xFF;
+        src->buffer[1] = (JOCTET)JPEG_EOI;
+        n = 2;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = n;
+    src->start_of_file = 0;
+    return TRUE;
+}
+
+static void vg_file_skip(j_decompress_ptr c, long num_bytes)
+{
+    struct jpeg_source_mgr* src = c->src;
+    if (num_bytes <= 0)
+        return;
+    while (num_bytes > (long)src->bytes_in_buffer) {
+        num_bytes -= (long)src->bytes_in_buffer;
+        (void)(*src->fill_input_buffer)(c);
+    }
+    src->next_input_byte += (size_t)num_bytes;
+    src->bytes_in_buffer -= (size_t)num_bytes;
+}
+
+static void vg_file_term(j_decompress_ptr c)
+{
+    (void)c;
+}
+
 int vg_read_header_file(vg_decoder* d, FILE* file)
 {
     if (setjmp(d->err.jump)) {
@@ -190,7 +255,19 @@ int vg_read_header_file(vg_decoder* d, FILE* file)
         const long at = ftell(file);
         d->input_bytes = fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && at >= 0 ? (long long)st.st_size - at : -1;
     }
-    jpeg_stdio_src(&d->cinfo, file);
+    {
+        struct vg_file_source* src = &d->file_src;
+        src->file = file;
+        src->start_of_file = 1;
+        src->pub.init_source = vg_file_init;
+        src->pub.fill_input_buffer = vg_file_fill;
+        src->pub.skip_input_data = vg_file_skip;
+        src->pub.resync_to_restart = jpeg_resync_to_restart;
+        src->pub.term_source = vg_file_term;
+        src->pub.bytes_in_buffer = 0;
+        src->pub.next_input_byte = NULL;
+        d->cinfo.src = &src->pub;
+    }
     return vg_after_source(d);
 }
 

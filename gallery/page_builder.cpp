@@ -4,7 +4,9 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
+#include <cerrno>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,6 +123,30 @@ std::string htmlText(const std::string& text)
     return out;
 }
 
+// The rest of in's bytes appended to out: inside the kernel where the file
+// systems allow it (no trip through this process's memory), else read and
+// written here. A copy that ends at once is retried the slow way: some file
+// systems give no bytes this way for files that have them.
+bool copyBytes(int in, int out)
+{
+    bool copied = false;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+        if (n > 0) {
+            copied = true;
+            continue;
+        }
+        if (n == 0 && copied)
+            return true;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (copied)
+            return false;
+        break;
+    }
+    return vorn::readChunks(in, [&](std::string_view piece) { return vorn::writeAll(out, piece); });
+}
+
 // Copies unless the target exists; the copy appears under its name only when
 // complete, and never replaces a file that appeared meanwhile. Failures are
 // not reported: the page links to the name anyway.
@@ -132,11 +158,22 @@ void copyUnlessExists(const std::string& from, const std::string& to)
     if (!in.valid())
         return;
     vorn::AtomicFile out;
-    if (!out.create(vorn::folderOf(to), "." + vorn::fileNameOf(to) + "."))
+    std::string prefix = ".";
+    prefix += vorn::fileNameOf(to);
+    prefix += '.';
+    if (!out.create(vorn::folderOf(to), std::move(prefix)))
         return;
-    if (vorn::readChunks(in.get(), [&](std::string_view piece) { return out.write(piece); }) &&
-        out.finish(static_cast<mode_t>(vorn::newFileMode())))
+    if (copyBytes(in.get(), out.fd()) && out.finish(static_cast<mode_t>(vorn::newFileMode())))
         out.commitUnlessExists(vorn::fileNameOf(to));
+}
+
+std::optional<int> intOrNothing(const std::string& text)
+{
+    try {
+        return vorn::strToInt(text);
+    } catch (const vorn::Error&) {
+        return std::nullopt;
+    }
 }
 
 // The template's lines; each gets CR LF when the page is written.
@@ -222,6 +259,21 @@ void PageBuilder::buildPages(const GallerySettings& s, TThumbMaker& thumbs)
     ::mkdir(vorn::joinPath(folder, "images").c_str(), 0777);
     ::mkdir(vorn::joinPath(folder, "thumbs").c_str(), 0777);
 
+    // The other cores make the thumbnails while this one writes the pages and
+    // waits for the copies to reach the disk; they show only when the maker
+    // runs. A zoom that is no number fails at the end, as it always did.
+    if (const std::optional<int> zoom = intOrNothing(s.zoom))
+        thumbs.StartAhead(static_cast<TZoom>(*zoom), vorn::joinPath(folder, "thumbs"), s.prefix);
+    struct CancelUnlessDone {
+        TThumbMaker& thumbs;
+        bool done = false;
+        ~CancelUnlessDone()
+        {
+            if (!done)
+                thumbs.CancelAhead();
+        }
+    } ahead{thumbs};
+
     long long firstOnPage = 0;
     for (;;) {
         if (c >= T) {
@@ -264,6 +316,7 @@ void PageBuilder::buildPages(const GallerySettings& s, TThumbMaker& thumbs)
         copyUnlessExists(picture, vorn::joinPath(vorn::joinPath(folder, "images"), F));
         ++n;
     }
+    ahead.done = true;
     message("Creating thumbnails..");
     // One unsigned byte: 300 becomes 44.
     thumbs.ZoomOut = static_cast<TZoom>(vorn::strToInt(s.zoom));

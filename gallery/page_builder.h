@@ -35,7 +35,9 @@ public:
     std::function<void()> onStarted;                     // the first head is written: hide "Build!"
 
     // Writes every page and copies the pictures, then sets the thumbnail
-    // maker's ZoomOut, OutputDir and FilePrefix for the thumbnail stage.
+    // maker's ZoomOut, OutputDir and FilePrefix for the thumbnail stage. The
+    // maker's run is started ahead meanwhile (see TThumbMaker::StartAhead):
+    // its thumbnails show only when MakeThumbs runs.
     void buildPages(const GallerySettings& s, TThumbMaker& thumbs);
 
     // Page k's file name: B.htm, then B1.htm, B2.htm, ...

@@ -10,11 +10,21 @@
 #include <cstdlib>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace pixo {
 
 Bitmap::Bitmap(int w, int h, Rgb fill) : width(w), height(h)
 {
-    pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3;
+    // A grey fill (white, as thumbnails have it) is one byte throughout.
+    if (fill.r == fill.g && fill.g == fill.b) {
+        pixels.assign(size, fill.r);
+        return;
+    }
+    pixels.resize(size);
     for (std::size_t i = 0; i < pixels.size(); i += 3) {
         pixels[i] = fill.r;
         pixels[i + 1] = fill.g;
@@ -110,37 +120,111 @@ Point toUpright(int o, int p, int q, int w, int h)
     }
 }
 
+// The byte nearest to v, halves away from zero, within 0..255: the same as
+// clamp(lround(v), 0, 255). x - i is exact for x in [0, 256).
+inline std::uint8_t toByte(float v)
+{
+    const float x = std::min(std::max(v, 0.0f), 255.0f);
+    const int i = static_cast<int>(x);
+    return static_cast<std::uint8_t>(i + (x - static_cast<float>(i) >= 0.5f ? 1 : 0));
+}
+
+// toByte over n values, 16 at a time where SSE2 is there.
+void toBytes(const float* v, std::uint8_t* out, std::size_t n)
+{
+    std::size_t e = 0;
+#ifdef __SSE2__
+    const __m128 lo = _mm_setzero_ps(), hi = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+    const __m128i one = _mm_set1_epi32(1);
+    auto four = [&](const float* p) {
+        const __m128 x = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(p), lo), hi);
+        const __m128i i = _mm_cvttps_epi32(x);
+        const __m128 up = _mm_cmpge_ps(_mm_sub_ps(x, _mm_cvtepi32_ps(i)), half);
+        return _mm_add_epi32(i, _mm_and_si128(_mm_castps_si128(up), one));
+    };
+    for (; e + 16 <= n; e += 16) {
+        const __m128i a = _mm_packs_epi32(four(v + e), four(v + e + 4));
+        const __m128i b = _mm_packs_epi32(four(v + e + 8), four(v + e + 12));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + e), _mm_packus_epi16(a, b));
+    }
+#endif
+    for (; e < n; ++e)
+        out[e] = toByte(v[e]);
+}
+
 // Two passes per decoded row: across into a ring of partial rows, then down
 // into a finished target row as soon as its last source row has arrived.
+// Sums run in tap order, one channel at a time: the same float operations
+// whatever the loops look like, so the bytes never change.
 struct Renderer {
     int pa, pb, qa, qb; // window in stored drawn coordinates
     Taps across, down;
     int ringRows = 1;
     std::vector<float> ring;
-    std::size_t nextRow = 0; // next row of the window to finish
+    std::vector<float> sum;            // one finished row, before rounding
+    std::vector<const float*> sources; // its ring rows, in tap order
+    std::size_t nextRow = 0;           // next row of the window to finish
     Bitmap* target;
     int x0, y0, dw, dh, orientation;
 
     int windowWidth() const { return pb - pa; }
 
-    void row(const unsigned char* rgb, int y)
+    // The taps across, as many for every column of the window: runs that
+    // are shorter get taps of weight 0 (moved left at the right edge).
+    // Adding 0 to a sum of terms that are never negative leaves it exactly as
+    // it is, and a fixed count makes a loop the compiler can unroll.
+    int tapsAcross = 1;
+    std::vector<int> startAcross;    // first source column of each window column
+    std::vector<float> weightAcross; // tapsAcross per window column
+
+    void padAcross(int srcW)
     {
-        if (down.first.empty() || y < down.first.front())
-            return;
+        const int n = std::max(1, across.maxCount);
+        const std::size_t ww = across.first.size();
+        tapsAcross = n;
+        startAcross.resize(ww);
+        weightAcross.assign(ww * static_cast<std::size_t>(n), 0.0f);
+        for (std::size_t i = 0; i < ww; ++i) {
+            const int start = std::max(0, std::min(across.first[i], srcW - n));
+            startAcross[i] = start;
+            for (int t = 0; t < across.count[i]; ++t)
+                weightAcross[i * static_cast<std::size_t>(n) + static_cast<std::size_t>(across.first[i] - start + t)] =
+                    across.weight[static_cast<std::size_t>(across.offset[i] + t)];
+        }
+    }
+
+    template <int N>
+    void acrossRow(const unsigned char* rgb, float* slot, int n)
+    {
+        if constexpr (N > 0)
+            n = N;
         const int ww = windowWidth();
-        float* slot = &ring[static_cast<std::size_t>(y % ringRows) * static_cast<std::size_t>(ww) * 3];
-        for (int i = 0; i < ww; ++i) {
+        const int* start = startAcross.data();
+        const float* w = weightAcross.data();
+        for (int i = 0; i < ww; ++i, slot += 3, w += n) {
+            const unsigned char* s = rgb + static_cast<std::size_t>(start[i]) * 3;
             float r = 0, g = 0, b = 0;
-            const unsigned char* s = rgb + static_cast<std::size_t>(across.first[i]) * 3;
-            const float* w = &across.weight[static_cast<std::size_t>(across.offset[i])];
-            for (int t = 0; t < across.count[i]; ++t, s += 3) {
+            for (int t = 0; t < n; ++t, s += 3) {
                 r += w[t] * s[0];
                 g += w[t] * s[1];
                 b += w[t] * s[2];
             }
-            slot[3 * i] = r;
-            slot[3 * i + 1] = g;
-            slot[3 * i + 2] = b;
+            slot[0] = r;
+            slot[1] = g;
+            slot[2] = b;
+        }
+    }
+
+    void row(const unsigned char* rgb, int y)
+    {
+        if (down.first.empty() || y < down.first.front())
+            return;
+        float* slot = &ring[static_cast<std::size_t>(y % ringRows) * static_cast<std::size_t>(windowWidth()) * 3];
+        switch (tapsAcross) {
+        case 1: acrossRow<1>(rgb, slot, 1); break;
+        case 2: acrossRow<2>(rgb, slot, 2); break;
+        case 3: acrossRow<3>(rgb, slot, 3); break;
+        default: acrossRow<0>(rgb, slot, tapsAcross); break;
         }
         while (nextRow < down.first.size() && down.first[nextRow] + down.count[nextRow] - 1 <= y)
             finish(nextRow++);
@@ -151,21 +235,45 @@ struct Renderer {
         const int ww = windowWidth();
         const std::size_t stride = static_cast<std::size_t>(ww) * 3;
         const float* w = &down.weight[static_cast<std::size_t>(down.offset[i])];
+        const int n = down.count[i];
+        sources.resize(static_cast<std::size_t>(n));
+        for (int t = 0; t < n; ++t)
+            sources[static_cast<std::size_t>(t)] =
+                &ring[static_cast<std::size_t>((down.first[i] + t) % ringRows) * stride];
+        sum.resize(stride);
+        float* acc = sum.data();
+        // 0 + x is x: the first tap starts the sum.
+        {
+            const float w0 = w[0];
+            const float* s = sources[0];
+            for (std::size_t e = 0; e < stride; ++e)
+                acc[e] = w0 * s[e];
+        }
+        for (int t = 1; t < n; ++t) {
+            const float wt = w[t];
+            const float* s = sources[static_cast<std::size_t>(t)];
+            for (std::size_t e = 0; e < stride; ++e)
+                acc[e] += wt * s[e];
+        }
+
         const int q = qa + static_cast<int>(i);
+        std::uint8_t* pixels = target->pixels.data();
+        const std::size_t targetWidth = static_cast<std::size_t>(target->width);
+        if (orientation < 2 || orientation > 8) {
+            // Upright as stored: the row lands in one run of the target.
+            std::uint8_t* out =
+                pixels + ((static_cast<std::size_t>(y0 + q) * targetWidth) + static_cast<std::size_t>(x0 + pa)) * 3;
+            toBytes(acc, out, stride);
+            return;
+        }
         for (int j = 0; j < ww; ++j) {
-            float acc[3] = {0, 0, 0};
-            for (int t = 0; t < down.count[i]; ++t) {
-                const float* s = &ring[static_cast<std::size_t>((down.first[i] + t) % ringRows) * stride + 3 * static_cast<std::size_t>(j)];
-                acc[0] += w[t] * s[0];
-                acc[1] += w[t] * s[1];
-                acc[2] += w[t] * s[2];
-            }
             const Point up = toUpright(orientation, pa + j, q, dw, dh);
-            const std::size_t at = (static_cast<std::size_t>(y0 + up.y) * static_cast<std::size_t>(target->width) +
-                                    static_cast<std::size_t>(x0 + up.x)) * 3;
-            for (int c = 0; c < 3; ++c)
-                target->pixels[at + static_cast<std::size_t>(c)] =
-                    static_cast<std::uint8_t>(std::clamp(std::lround(acc[c]), 0L, 255L));
+            std::uint8_t* out =
+                pixels + (static_cast<std::size_t>(y0 + up.y) * targetWidth + static_cast<std::size_t>(x0 + up.x)) * 3;
+            const float* a = acc + 3 * static_cast<std::size_t>(j);
+            out[0] = toByte(a[0]);
+            out[1] = toByte(a[1]);
+            out[2] = toByte(a[2]);
         }
     }
 };
@@ -252,6 +360,7 @@ void Picture::draw(Bitmap& target, int x, int y, int w, int h)
     r.qa = std::min(c1.y, c2.y);
     r.qb = std::max(c1.y, c2.y) + 1;
     r.across = areaTaps(r.pa, r.pb, sw, srcW);
+    r.padAcross(srcW);
     r.down = areaTaps(r.qa, r.qb, sh, srcH);
     r.ringRows = std::max(1, r.down.maxCount);
     r.ring.assign(static_cast<std::size_t>(r.ringRows) * static_cast<std::size_t>(r.pb - r.pa) * 3, 0.0f);

@@ -35,6 +35,7 @@ struct Limits {
     long long maxDecodeBytes = 1LL << 30;
     long long maxThumbPixels = 100'000'000; // of a thumbnail
     int maxScans = 100;                     // of a progressive picture
+    bool operator==(const Limits&) const = default;
 };
 
 class Picture {

@@ -30,6 +30,7 @@ struct Job {
     TZoom zoom;
     Limits limits;
     mode_t fileMode;
+    bool operator==(const Job&) const = default;
 };
 
 std::string outputPath(const std::string& dir, const std::string& prefix, const std::string& picture)
@@ -44,14 +45,23 @@ class TempFile {
 public:
     void create(const std::string& target)
     {
-        if (!file_.create(vorn::folderOf(target), "." + vorn::fileNameOf(target) + "."))
+        std::string prefix = ".";
+        prefix += vorn::fileNameOf(target);
+        prefix += '.';
+        if (!file_.create(vorn::folderOf(target), std::move(prefix)))
             vorn::raise(vorn::kCannotCreateFile, target);
     }
 
-    void write(const std::vector<std::uint8_t>& bytes, mode_t mode, const std::string& target)
+    void write(const std::vector<std::uint8_t>& bytes, const std::string& target)
     {
-        if (!file_.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) ||
-            !file_.finish(mode))
+        if (!file_.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+            vorn::raise(vorn::kUnableToWrite, target);
+    }
+
+    // Flushes the file to the disk.
+    void finish(mode_t mode, const std::string& target)
+    {
+        if (!file_.finish(mode))
             vorn::raise(vorn::kUnableToWrite, target);
     }
 
@@ -125,16 +135,19 @@ Thumb makeThumb(const Job& job, std::size_t k)
     t.jpeg = encodeJpeg(bitmap, 90, t.path);
     t.width = W;
     t.height = H;
-    t.file.write(t.jpeg, job.fileMode, t.path);
+    // Flushed when it is put in place, by the caller: a worker waiting for
+    // the disk would leave its core idle.
+    t.file.write(t.jpeg, t.path);
     return t;
 }
 
 // Worker threads make thumbnails ahead; the caller takes them in order.
+// Finished ones wait for the caller with their file open: how many may wait
+// is bounded, and so is the memory of their bytes.
 class Pipeline {
 public:
-    Pipeline(const Job& job, int threads) : job_(job), slots_(job.files.size())
+    Pipeline(Job job, int threads) : job_(std::move(job)), slots_(job_.files.size())
     {
-        lookahead_ = static_cast<std::size_t>(threads) * 2;
         for (int i = 0; i < threads; ++i)
             workers_.emplace_back([this] { work(); });
     }
@@ -148,6 +161,8 @@ public:
         for (auto& w : workers_)
             w.join();
     }
+
+    const Job& job() const { return job_; }
 
     // Waits for entry k, letting events through meanwhile; rethrows its error.
     Thumb take(std::size_t k, const std::function<void()>& idle)
@@ -166,6 +181,8 @@ public:
         Slot slot = std::move(slots_[k]);
         slots_[k] = Slot{};
         taken_ = k + 1;
+        if (slot.thumb)
+            waitingBytes_ -= slot.thumb->jpeg.size();
         if (slot.error) {
             stop_ = true;
             changed_.notify_all();
@@ -176,6 +193,9 @@ public:
     }
 
 private:
+    static constexpr std::size_t kLookahead = 64;
+    static constexpr std::size_t kMaxWaitingBytes = std::size_t{32} << 20;
+
     struct Slot {
         bool done = false;
         std::optional<Thumb> thumb;
@@ -188,7 +208,10 @@ private:
             std::size_t k;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return stop_ || next_ >= slots_.size() || next_ < taken_ + lookahead_; });
+                changed_.wait(lock, [&] {
+                    return stop_ || next_ >= slots_.size() ||
+                           (next_ < taken_ + kLookahead && waitingBytes_ < kMaxWaitingBytes);
+                });
                 if (stop_ || next_ >= slots_.size())
                     return;
                 k = next_++;
@@ -202,6 +225,8 @@ private:
             slot.done = true;
             {
                 std::lock_guard lock(mutex_);
+                if (slot.thumb)
+                    waitingBytes_ += slot.thumb->jpeg.size();
                 slots_[k] = std::move(slot);
                 // Nothing after a failed entry is started.
                 if (slots_[k].error)
@@ -211,32 +236,66 @@ private:
         }
     }
 
-    const Job& job_;
+    const Job job_;
     std::vector<Slot> slots_;
-    std::size_t next_ = 0, taken_ = 0, lookahead_ = 2;
+    std::size_t next_ = 0, taken_ = 0;
+    std::size_t waitingBytes_ = 0; // of finished entries not taken yet
     bool stop_ = false;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::thread> workers_;
 };
 
+int workerCount(int wanted, std::size_t files)
+{
+    const int threads = wanted > 0 ? wanted : static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(threads, 1, static_cast<int>(std::min<std::size_t>(files, 16)));
+}
+
 } // namespace
+
+struct TThumbMaker::Ahead {
+    Pipeline pipeline;
+};
+
+TThumbMaker::TThumbMaker() = default;
+TThumbMaker::~TThumbMaker() = default;
 
 std::string TThumbMaker::OutputPath(const std::string& picture) const
 {
     return outputPath(OutputDir, FilePrefix, picture);
 }
 
+void TThumbMaker::StartAhead(TZoom zoom, const std::string& outputDir, const std::string& prefix)
+{
+    ahead_.reset();
+    Job job{InFiles, outputDir, prefix, FillColor, Mode, Width, Height, zoom, limits, static_cast<mode_t>(vorn::newFileMode())};
+    if (job.files.empty())
+        return;
+    const int threads = workerCount(Threads, job.files.size());
+    ahead_.reset(new Ahead{Pipeline(std::move(job), threads)});
+}
+
+void TThumbMaker::CancelAhead()
+{
+    ahead_.reset();
+}
+
 void TThumbMaker::MakeThumbs()
 {
-    const Job job{InFiles, OutputDir, FilePrefix, FillColor, Mode, Width, Height, ZoomOut, limits, static_cast<mode_t>(vorn::newFileMode())};
+    Job job{InFiles, OutputDir, FilePrefix, FillColor, Mode, Width, Height, ZoomOut, limits, static_cast<mode_t>(vorn::newFileMode())};
+    // A run started ahead under other settings made thumbnails nobody wants.
+    std::unique_ptr<Ahead> ahead = std::move(ahead_);
+    if (ahead && !(ahead->pipeline.job() == job))
+        ahead.reset();
     const std::size_t n = job.files.size();
     if (n == 0)
         return;
-    int threads = Threads > 0 ? Threads : static_cast<int>(std::thread::hardware_concurrency());
-    threads = std::clamp(threads, 1, static_cast<int>(std::min<std::size_t>(n, 16)));
+    const int threads = workerCount(Threads, n);
 
+    const mode_t fileMode = job.fileMode;
     auto publish = [&](Thumb& t, std::size_t k) {
+        t.file.finish(fileMode, t.path);
         t.file.commit(t.path);
         if (OnThumbCreated)
             OnThumbCreated(t.path, static_cast<int>(k + 1), static_cast<int>(n),
@@ -245,16 +304,17 @@ void TThumbMaker::MakeThumbs()
             OnProcessEvents();
     };
 
-    if (threads == 1) {
+    if (!ahead && threads == 1) {
         for (std::size_t k = 0; k < n; ++k) {
             Thumb t = makeThumb(job, k);
             publish(t, k);
         }
         return;
     }
-    Pipeline pipeline(job, threads);
+    if (!ahead)
+        ahead.reset(new Ahead{Pipeline(std::move(job), threads)});
     for (std::size_t k = 0; k < n; ++k) {
-        Thumb t = pipeline.take(k, OnProcessEvents);
+        Thumb t = ahead->pipeline.take(k, OnProcessEvents);
         publish(t, k);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ using TOnThumbCreatedEvent =
 
 class TThumbMaker {
 public:
+    TThumbMaker();
+    ~TThumbMaker();
+    TThumbMaker(const TThumbMaker&) = delete;
+    TThumbMaker& operator=(const TThumbMaker&) = delete;
+
     std::string OutputDir;               // empty: beside each picture
     TColor FillColor = clWhite;
     std::string FilePrefix = "tn_";
@@ -50,8 +56,22 @@ public:
     // and the failing entry's old thumbnail (if any) is left as it was.
     void MakeThumbs();
 
+    // Starts, in the worker threads, the run MakeThumbs would make with
+    // ZoomOut, OutputDir and FilePrefix as given, so that the thumbnails are
+    // made while the caller does other work (a gallery build writes its pages
+    // meanwhile). Nothing of it shows before MakeThumbs: that is where the
+    // thumbnails are put in place, reported and their errors raised, in
+    // order. MakeThumbs drops the started run when its settings turn out to
+    // be others, as CancelAhead and the maker's end do.
+    void StartAhead(TZoom zoom, const std::string& outputDir, const std::string& prefix);
+    void CancelAhead();
+
     // The thumbnail's path for a picture under the current settings.
     std::string OutputPath(const std::string& picture) const;
+
+private:
+    struct Ahead;
+    std::unique_ptr<Ahead> ahead_;
 };
 
 } // namespace pixo

@@ -3,11 +3,14 @@
 #include "testkit/scratch.h"
 #include "jpeg_fixture.h"
 #include "platform/errors.h"
+#include "platform/io.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -252,6 +255,58 @@ TEST_F(PageBuild, ErrorsStopTheBuildWhereTheyHappen)
         EXPECT_EQ(started, c.started);
         EXPECT_EQ(fs::exists(dir / "out" / "index.htm"), c.pagesWritten);
         EXPECT_EQ(thumbs.ZoomOut, 15); // the maker is set only at the very end
+    }
+}
+
+// The thumbnails are made while the pages are written (with named
+// temporaries they can be seen being made), and show only when the maker
+// runs; a build whose pages fail leaves none of them behind.
+TEST_F(PageBuild, ThumbnailsAreMadeWhileThePagesAreWrittenAndShowOnlyWhenTheMakerRuns)
+{
+    vorn::allowUnnamedTemporaries(false);
+    struct Restore {
+        ~Restore() { vorn::allowUnnamedTemporaries(true); }
+    } restore;
+    const fs::path thumbs = dir / "out" / "thumbs";
+    auto count = [&](char first) {
+        int n = 0;
+        if (fs::is_directory(thumbs))
+            for (const auto& e : fs::directory_iterator(thumbs))
+                n += e.path().filename().string()[0] == first;
+        return n;
+    };
+    for (const bool pagesFail : {false, true}) {
+        SCOPED_TRACE(pagesFail ? "pages fail" : "pages written");
+        fs::remove_all(dir / "out");
+        fs::create_directories(dir / "out");
+        if (pagesFail)
+            fs::create_directories(dir / "out" / "index.htm"); // the last thing written
+        pixo::GallerySettings s = settings(3);
+        for (const std::string& p : s.pictures)
+            fixture::writeBytes(p, fixture::solidJpeg(200, 100, {0, 0, 0}));
+        pixo::TThumbMaker maker;
+        maker.InFiles = s.pictures;
+        pixo::PageBuilder builder;
+        builder.onProgress = [&](int done, int total) {
+            if (done < total)
+                return;
+            // Waits for work that is under way, not for a speed.
+            for (int i = 0; i < 2000 && count('.') < total; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_EQ(count('.'), total);
+            EXPECT_EQ(count('t'), 0);
+        };
+        if (pagesFail) {
+            EXPECT_THROW(builder.buildPages(s, maker), vorn::Error);
+            EXPECT_TRUE(fs::is_empty(thumbs));
+            continue;
+        }
+        builder.buildPages(s, maker);
+        EXPECT_EQ(count('t'), 0);
+        maker.MakeThumbs();
+        EXPECT_EQ(count('t'), 3);
+        EXPECT_EQ(count('.'), 0);
+        EXPECT_EQ(fixture::decodeJpeg(fixture::readBytes((thumbs / ("tn_" + name(2))).string())).width, 20);
     }
 }
 

@@ -3,10 +3,15 @@
 #include "testkit/scratch.h"
 #include "jpeg_fixture.h"
 #include "platform/errors.h"
+#include "platform/io.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -354,6 +359,78 @@ TEST_F(ThumbMaker, TruncatedPictureGivesWhatDecodesAndTheRunGoesOn)
     }
 }
 
+// Segments the decoder passes over without reading them (here 60 kB of
+// APP2 after the start marker) reach past the first read of the file.
+TEST_F(ThumbMaker, LongSkippedSegmentsSpanTheFileReads)
+{
+    std::string bytes = fixture::solidJpeg(300, 200, {20, 40, 220});
+    const std::string payload(60000, 'i');
+    const std::string app2 = std::string("\xFF\xE2", 2) + static_cast<char>((payload.size() + 2) >> 8) +
+                             static_cast<char>((payload.size() + 2) & 0xFF) + payload;
+    bytes.insert(2, app2);
+    maker.InFiles = {picture("icc.jpg", bytes)};
+    maker.ZoomOut = 10;
+    maker.MakeThumbs();
+    const fixture::Decoded t = thumb("icc.jpg");
+    ASSERT_EQ(t.error, "");
+    ASSERT_EQ(t.width, 30);
+    EXPECT_NEAR(t.at(15, 10).b, 220, 8);
+    EXPECT_NEAR(t.at(15, 10).r, 20, 8);
+}
+
+// A run started ahead counts only when MakeThumbs comes with the settings it
+// was started with; otherwise MakeThumbs makes its own, and what was made
+// ahead never shows (named temporaries would show if left behind).
+TEST_F(ThumbMaker, RunStartedAheadCountsOnlyUnderItsOwnSettings)
+{
+    vorn::allowUnnamedTemporaries(false);
+    struct Restore {
+        ~Restore() { vorn::allowUnnamedTemporaries(true); }
+    } restore;
+    const std::string a = picture("a.jpg", fixture::solidJpeg(200, 100, {0, 0, 0}));
+    const std::string b = picture("b.jpg", fixture::solidJpeg(100, 200, {0, 0, 0}));
+    const std::string out = (dir / "out").string(), other = (dir / "other").string();
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        int zoom;
+        std::string folder, prefix;
+        bool cancel;
+    };
+    const Case cases[] = {
+        {"the same settings", {a, b}, 10, out, "tn_", false},
+        {"another zoom", {a, b}, 25, out, "tn_", false},
+        {"another folder", {a, b}, 10, other, "tn_", false},
+        {"another prefix", {a, b}, 10, out, "x_", false},
+        {"other pictures", {b}, 10, out, "tn_", false},
+        {"cancelled", {a, b}, 10, out, "tn_", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& d : {dir / "out", dir / "other"}) {
+            fs::remove_all(d);
+            fs::create_directories(d);
+        }
+        maker.Threads = 2;
+        maker.InFiles = c.files;
+        maker.StartAhead(static_cast<pixo::TZoom>(c.zoom), c.folder, c.prefix);
+        if (c.cancel) {
+            maker.CancelAhead();
+            EXPECT_TRUE(fs::is_empty(dir / "out"));
+        }
+        maker.InFiles = {a, b};
+        maker.ZoomOut = 10;
+        std::vector<std::string> reported;
+        maker.OnThumbCreated = [&](const std::string& file, int, int, const pixo::TJPEGImage&) { reported.push_back(file); };
+        maker.MakeThumbs();
+        EXPECT_EQ(reported, (std::vector<std::string>{out + "/tn_a.jpg", out + "/tn_b.jpg"}));
+        EXPECT_EQ(thumb("a.jpg").width, 20);
+        EXPECT_EQ(thumb("b.jpg").height, 20);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 2);
+        EXPECT_TRUE(fs::is_empty(dir / "other"));
+    }
+}
+
 // 108 megapixels, above any cap on the declared size that would refuse real
 // photos: decoded at 1/8 scale for a thumbnail of 10 percent.
 TEST_F(ThumbMaker, LargePhotosDecodeAtTheScaleTheThumbnailNeeds)
@@ -389,6 +466,86 @@ TEST(Picture, DecodeMemoryCapIsOnTheScaledOutput)
         EXPECT_NE(std::string(e.what()).find("p.jpg: Picture too large (800 x 800 pixels: decoding it at 200 x 200"),
                   std::string::npos)
             << e.what();
+    }
+}
+
+// Drawing at full decoding scale, byte for byte against the area average
+// worked out here the plain way, in the same float steps: each target pixel's
+// share of each source pixel, summed across a row, then down, then rounded.
+// Windows that are clipped, shrunk and grown, narrow and wide all count.
+TEST(Picture, DrawingIsTheAreaAverageOfTheDecodedPixelsByteForByte)
+{
+    const int W = 96, H = 60;
+    const std::string bytes = fixture::makeJpeg(W, H, [](int x, int y) {
+        const unsigned h = static_cast<unsigned>(x * 7919 + y * 104729) * 2654435761u;
+        return Colour{static_cast<int>(h >> 24), (x * 13 + y * 5) % 256, static_cast<int>((h >> 8) & 255)};
+    });
+    const fixture::Decoded src = fixture::decodeJpeg(bytes);
+    ASSERT_EQ(src.width, W);
+    struct Taps {
+        std::vector<int> first;
+        std::vector<std::vector<float>> weights;
+    };
+    const auto taps = [](int dst, int n) {
+        Taps t;
+        const double scale = static_cast<double>(n) / dst;
+        for (int i = 0; i < dst; ++i) {
+            const double a = i * scale, b = (i + 1) * scale;
+            const int j1 = std::min(n, static_cast<int>(std::ceil(b)));
+            const int j0 = std::min(j1 - 1, static_cast<int>(std::floor(a)));
+            std::vector<float> w;
+            double sum = 0;
+            for (int j = j0; j < j1; ++j) {
+                const double share = std::max(0.0, std::min(b, j + 1.0) - std::max(a, static_cast<double>(j)));
+                w.push_back(static_cast<float>(share));
+                sum += share;
+            }
+            if (sum <= 0)
+                w.back() = 1, sum = 1;
+            for (float& x : w)
+                x = static_cast<float>(x / sum);
+            t.first.push_back(j0);
+            t.weights.push_back(w);
+        }
+        return t;
+    };
+    struct Case {
+        int x, y, w, h; // drawn rectangle in a 120 x 80 target, above half size: decoded at 1/1
+    };
+    // 72 x 45 is 3/4 both ways: weights of 1/4 and 3/4 give exact halves to round.
+    const Case cases[] = {{0, 0, 96, 60}, {0, 0, 120, 80}, {3, 2, 72, 45}, {-7, -5, 77, 40}, {60, 50, 90, 45}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + " at " + std::to_string(c.x) + "," +
+                     std::to_string(c.y));
+        pixo::Picture p(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "p.jpg");
+        pixo::Bitmap target(120, 80, {1, 2, 3});
+        p.draw(target, c.x, c.y, c.w, c.h);
+        const Taps across = taps(c.w, W), down = taps(c.h, H);
+        for (int v = 0; v < c.h; ++v) {
+            for (int u = 0; u < c.w; ++u) {
+                const int tx = c.x + u, ty = c.y + v;
+                if (tx < 0 || ty < 0 || tx >= target.width || ty >= target.height)
+                    continue;
+                float sum[3] = {0, 0, 0};
+                for (std::size_t r = 0; r < down.weights[v].size(); ++r) {
+                    float row[3] = {0, 0, 0};
+                    for (std::size_t k = 0; k < across.weights[u].size(); ++k) {
+                        const Colour s = src.at(across.first[u] + static_cast<int>(k), down.first[v] + static_cast<int>(r));
+                        row[0] += across.weights[u][k] * s.r;
+                        row[1] += across.weights[u][k] * s.g;
+                        row[2] += across.weights[u][k] * s.b;
+                    }
+                    for (int ch = 0; ch < 3; ++ch)
+                        sum[ch] += down.weights[v][r] * row[ch];
+                }
+                const pixo::Rgb got = target.at(tx, ty);
+                const int want[3] = {static_cast<int>(std::clamp(std::lround(sum[0]), 0L, 255L)),
+                                     static_cast<int>(std::clamp(std::lround(sum[1]), 0L, 255L)),
+                                     static_cast<int>(std::clamp(std::lround(sum[2]), 0L, 255L))};
+                ASSERT_EQ((std::array<int, 3>{got.r, got.g, got.b}), (std::array<int, 3>{want[0], want[1], want[2]}))
+                    << "at " << tx << "," << ty;
+            }
+        }
     }
 }
 
