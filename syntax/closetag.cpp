@@ -69,61 +69,51 @@ std::size_t findOpenTagBack(std::string_view text, std::size_t end, std::string_
     return std::string_view::npos;
 }
 
-// Is the end of text inside an opener's block that its closer has not ended?
-bool insideBlock(std::string_view text, std::string_view opener, std::string_view closer)
-{
-    const std::size_t open = text.rfind(opener);
-    if (open == std::string_view::npos)
-        return false;
-    const std::size_t close = text.rfind(closer);
-    return close == std::string_view::npos || close < open;
-}
-
 } // namespace
 
 std::string elementToClose(std::string_view text, bool html)
 {
-    if (insideBlock(text, "<!--", "-->") || insideBlock(text, "<?", "?>") || insideBlock(text, "<%", "%>"))
-        return {};
-    if (html) {
-        // Script and style content is not markup: its element is the one to close.
-        for (std::string_view element : {std::string_view("script"), std::string_view("style")}) {
-            const std::size_t open = findOpenTagBack(text, text.size(), element);
-            if (open == std::string_view::npos)
-                continue;
-            const std::size_t close = findBackNoCase(text, text.size(), "</" + std::string(element));
-            if (close == std::string_view::npos || close < open)
-                return std::string(text.substr(open + 1, element.size()));
-        }
-    }
-
-    std::vector<std::string_view> closed;  // closing tags still to be matched, innermost last
+    // Backward from the end, tag by tag, to the first opening tag no later
+    // end tag matches: the cost is the distance to that element's start.
+    std::vector<std::string_view> closed;  // end tags still to be matched, innermost last
     std::size_t end = text.size();
     while (end > 0) {
-        const std::size_t gt = text.rfind('>', end - 1);
-        if (gt == std::string_view::npos)
+        const std::size_t at = text.find_last_of("<>", end - 1);
+        if (at == std::string_view::npos)
             return {};
-        const std::string_view upTo = text.substr(0, gt + 1);
+        if (text[at] == '<') {
+            // An opener with no ">" after it: the end is inside it.
+            const std::string_view rest = text.substr(at);
+            if (rest.starts_with("<!--") || rest.starts_with("<?") || rest.starts_with("<%"))
+                return {};
+            end = at;  // a "<" in text
+            continue;
+        }
+        const std::string_view upTo = text.substr(0, at + 1);
         // Blocks whose content is not markup, from their end back to their start.
         std::size_t skipTo = std::string_view::npos;
         if (upTo.ends_with("-->"))
-            skipTo = text.rfind("<!--", gt);
+            skipTo = text.rfind("<!--", at);
         else if (upTo.ends_with("?>"))
-            skipTo = text.rfind("<?", gt);
+            skipTo = text.rfind("<?", at);
         else if (upTo.ends_with("%>"))
-            skipTo = text.rfind("<%", gt);
+            skipTo = text.rfind("<%", at);
         else if (upTo.ends_with("]]>"))
-            skipTo = text.rfind("<![CDATA[", gt);
+            skipTo = text.rfind("<![CDATA[", at);
         if (skipTo != std::string_view::npos) {
             end = skipTo;
             continue;
         }
-        const std::size_t lt = text.rfind('<', gt);
+        const std::size_t lt = text.rfind('<', at);
         if (lt == std::string_view::npos)
             return {};
         end = lt;
-        const std::string_view tag = text.substr(lt + 1, gt - lt - 1);
-        if (tag.empty() || tag[0] == '!' || tag[0] == '?' || tag[0] == '%')
+        const std::string_view tag = text.substr(lt + 1, at - lt - 1);
+        // A ">" inside a comment or a server block that is not closed: the
+        // end is inside it too.
+        if (tag.starts_with("!--") || tag.starts_with('?') || tag.starts_with('%'))
+            return {};
+        if (tag.empty() || tag[0] == '!')
             continue;
         if (tag[0] == '/') {
             const std::string_view name = nameAt(tag.substr(1));

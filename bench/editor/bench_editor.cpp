@@ -6,7 +6,9 @@
 // 10 MB file (the state of everything after it changes) and the Backspace
 // that closes it again, median of both; "paste ms" pastes 1 MB of the same
 // language into the middle of the 10 MB file and takes it out again by undo,
-// median of both, each until coloured.
+// median of both, each until coloured; "close tag" (HTML and XML) the "/"
+// of a "</" typed in the middle of the file, which completes the end tag of
+// the element open there, median of three.
 // "journal ms" is what the recovery journal costs the typing thread when it is
 // due (the copy of the pane): the first copy of a document, then a later one,
 // which reuses the room of the one before; "key in write" the slowest of four
@@ -105,7 +107,7 @@ void caretToMiddle(vorn::TEditPane* pane)
 
 struct Figures {
     double openMs = 0, medianMs = 0, maxMs = 0, journalMs = 0, journalNextMs = 0, keyInWriteMs = 0;
-    double worstMs = -1, pasteMs = -1;
+    double worstMs = -1, pasteMs = -1, closeTagMs = -1;
 };
 
 // What is typed before the timed key, and the timed key, that together open
@@ -131,9 +133,25 @@ double timedKey(vorn::TEditPane* pane, Qt::Key key, Qt::KeyboardModifiers modifi
     return ms;
 }
 
-// The worst case and the paste, on a file already open.
+// The worst case, the closing of a tag and the paste, on a file already open.
 void measureLargeEdits(vorn::TEditPane* pane, const char* syntax, const QString& paste, int rounds, Figures& f)
 {
+    if (std::strcmp(syntax, "HTML") == 0 || std::strcmp(syntax, "XML") == 0) {
+        std::vector<double> times;
+        for (int i = 0; i < rounds; ++i) {
+            caretToMiddle(pane);
+            QTest::keyClick(pane, Qt::Key_Less);
+            QCoreApplication::processEvents();
+            const long before = pane->length();
+            times.push_back(timedKey(pane, Qt::Key_Slash));
+            if (pane->length() <= before + 1)
+                std::fprintf(stderr, "bench_editor: no end tag was completed for %s\n", syntax);
+            QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
+            QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+        }
+        f.closeTagMs = median(times);
+    }
     for (const Opener& o : kOpeners) {
         if (std::strcmp(o.syntax, syntax) != 0)
             continue;
@@ -280,9 +298,8 @@ int main(int argc, char** argv)
             memory = false;
     }
 
-    std::printf("%-5s %-5s %10s %12s %12s %10s %10s %12s %8s %12s %10s %14s\n", "lang", "size", "open ms", "key median",
-                "key max",
-                "worst ms", "paste ms", "journal ms", "next", "key in write",
+    std::printf("%-5s %-5s %10s %12s %12s %10s %10s %10s %12s %8s %12s %10s %14s\n", "lang", "size", "open ms",
+                "key median", "key max", "worst ms", "paste ms", "close tag", "journal ms", "next", "key in write",
                 "bytes", "peak/size");
     std::fflush(stdout);
     vorn::EditorWindows editor;
@@ -316,9 +333,11 @@ int main(int argc, char** argv)
                     peak = QString::number((out[1].toDouble() - out[0].toDouble()) * 1024.0 / bytes, 'f', 2);
             }
             auto figure = [](double ms) { return ms < 0 ? QStringLiteral("-") : QString::number(ms, 'f', 1); };
-            std::printf("%-5s %-5s %10.1f %12.2f %12.2f %10s %10s %12.2f %8.2f %12.2f %10lld %14s\n", lang.folder.c_str(),
-                        qPrintable(size), f.openMs, f.medianMs, f.maxMs, qPrintable(figure(f.worstMs)),
-                        qPrintable(figure(f.pasteMs)), f.journalMs, f.journalNextMs, f.keyInWriteMs,
+            auto fine = [](double ms) { return ms < 0 ? QStringLiteral("-") : QString::number(ms, 'f', 2); };
+            std::printf("%-5s %-5s %10.1f %12.2f %12.2f %10s %10s %10s %12.2f %8.2f %12.2f %10lld %14s\n",
+                        lang.folder.c_str(), qPrintable(size), f.openMs, f.medianMs, f.maxMs,
+                        qPrintable(figure(f.worstMs)), qPrintable(figure(f.pasteMs)), qPrintable(fine(f.closeTagMs)),
+                        f.journalMs, f.journalNextMs, f.keyInWriteMs,
                         static_cast<long long>(bytes), qPrintable(peak));
             std::fflush(stdout);
         }
