@@ -84,7 +84,6 @@ public:
     // once, when every window is built).
     void connectPeers(const TMainWindowPeers& peers);
 
-
     // The shared image list of the editor's windows, by name.
     static QIcon ImageList1(const QString& name);
 
@@ -95,7 +94,7 @@ public:
     // The journal of the document's unsaved work (editor/recovery.cpp).
     TRecovery* recovery() const { return recovery_; }
     QString CurrentFileName() const { return document_->fileName(); }
-    void setCurrentFileName(const QString& name) { document_->setFileName(name); }  // copied to status panel 0
+    void setCurrentFileName(const QString& name) { document_->setFileName(name); }  // status panel 0 shows it
     std::string documentBytes() const { return document_->bytes(); }
     QString marker() const { return document_->marker(); }
     void setMarker(const QString& value) { document_->setMarker(value); }
