@@ -1,6 +1,7 @@
 #include "editor/form1.h"
 
 #include "editor/finddialog.h"
+#include "editor/flowrow.h"
 #include "editor/pane.h"
 #include "editor/preview.h"
 #include "editor/recovery.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -255,7 +255,8 @@ void TForm1::connectPeers(const TMainWindowPeers& peers)
 
 void TForm1::createMenus()
 {
-    // The menu bar shares its row with the three boxes. They are the row's
+    // The menu bar shares its row with the four boxes; in a narrow window the
+    // boxes that do not fit wrap onto a second line. They are the row's
     // children, not the menu bar's: a menu bar shows screen readers only
     // its menus, so boxes inside it could not be reached.
     auto* menuRow = new QWidget(this);
@@ -278,8 +279,8 @@ void TForm1::createMenus()
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addActions({EditCopy1, EditCut1, EditPaste1});
 
-    auto* row = new QHBoxLayout(menuRow);
-    row->setContentsMargins(0, 0, 4, 0);
+    auto* row = new TFlowRow(menuRow);
+    row->setContentsMargins(4, 0, 4, 0);
     row->addWidget(MainMenu1);
     Check1 = new QCheckBox(QStringLiteral("Automatic Preview"), menuRow);
     Check1->setObjectName(QStringLiteral("Check1"));
@@ -297,7 +298,6 @@ void TForm1::createMenus()
     row->addWidget(CheckBox1);
     row->addWidget(CheckBox2);
     row->addWidget(CheckBox3);
-    row->addStretch(1);
     setMenuWidget(menuRow);
     connect(CheckBox1, &QCheckBox::clicked, this, &TForm1::CheckBox1Click);
     connect(CheckBox2, &QCheckBox::clicked, this, &TForm1::CheckBox2Click);

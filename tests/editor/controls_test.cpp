@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -324,4 +326,61 @@ TEST_F(NarrowTest, ShortCutsWorkWhenTheirButtonsAreOutOfSight)
     QTest::keyClicks(pane, "x");
     QTest::keyClick(pane, Qt::Key_F2);
     EXPECT_EQ(readBytes(path("site/a.htm")), "x<p>a</p>");
+}
+
+namespace {
+
+// Clicks every box of the menu row at the end of its caption and checks
+// that the box it meant toggles, that each shows its whole caption and that
+// none covers another or the menus. Returns the number of lines the row uses.
+int checkMenuRowBoxes(const MainWindowControls& c)
+{
+    QWidget* row = c.MainMenu1->parentWidget();
+    std::vector<QWidget*> seen{c.MainMenu1};
+    int lines = 1;
+    for (QCheckBox* box : {c.Check1, c.CheckBox1, c.CheckBox2, c.CheckBox3}) {
+        SCOPED_TRACE(box->text().toStdString());
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_GE(box->width(), box->sizeHint().width());
+        EXPECT_TRUE(row->rect().contains(box->geometry()));
+        for (QWidget* other : seen)
+            EXPECT_FALSE(box->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+        if (box->geometry().top() >= c.MainMenu1->geometry().bottom())
+            lines = 2;
+        seen.push_back(box);
+        const bool was = box->isChecked();
+        // Where the caption's last letter is drawn when the box is wide enough.
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.rect = QRect(QPoint(0, 0), box->sizeHint());
+        option.text = box->text();
+        const QRect caption = box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
+        const QPoint end = box->mapTo(row, QPoint(caption.right() - 2, box->height() / 2));
+        QWidget* hit = row->childAt(end);
+        EXPECT_EQ(hit, box);
+        if (hit != box)
+            continue;
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->mapFrom(row, end));
+        EXPECT_NE(box->isChecked(), was);
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->mapFrom(row, end));
+        EXPECT_EQ(box->isChecked(), was);
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST_F(ControlsTest, MenuRowShowsEveryBoxWholeOnOneLine)
+{
+    showForm();
+    EXPECT_EQ(checkMenuRowBoxes(ui()), 1);
+}
+
+TEST_F(NarrowTest, MenuRowWrapsSoEveryBoxShowsItsWholeCaption)
+{
+    showForm();
+    ASSERT_EQ(form->frameGeometry().width(), 500);
+    EXPECT_EQ(checkMenuRowBoxes(ui()), 2);
+    // The pane starts below the row however many lines it takes.
+    EXPECT_GE(pane->mapTo(form, QPoint(0, 0)).y(), ui().MainMenu1->parentWidget()->geometry().bottom());
 }
