@@ -13,6 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <memory>
+#include <optional>
+#include <string>
+
 namespace vorn {
 
 namespace {
@@ -151,6 +155,7 @@ void TForm1::updateFindEnabled()
     else
         enabled = QApplication::focusWidget() == nullptr && Edit1->length() > 0;
     SearchFind1->setEnabled(enabled);
+    SearchReplace1->setEnabled(enabled);
 }
 
 void TForm1::SearchFind1Execute()
@@ -158,7 +163,7 @@ void TForm1::SearchFind1Execute()
     // The dialog takes the focus: remember the control it is to search. The
     // dialog's own field is never the one searched.
     QWidget* w = focusedEdit();
-    if (w && w->window() != FindDialog1)
+    if (w && w->window() != FindDialog1 && w->window() != ReplaceDialog1)
         findTarget_ = w;
     FindDialog1->show();
     FindDialog1->raise();
@@ -179,6 +184,153 @@ void TForm1::FindDialog1Find()
     if (!found)
         Dialogs::instance().message(FindDialog1, QMessageBox::Information, applicationTitle(),
                                     QStringLiteral("Text not found: \"%1\"").arg(FindDialog1->findText()));
+}
+
+namespace {
+
+// A field's text is UTF-16; the search runs on its UTF-8 bytes.
+std::size_t utf8Offset(const QString& text, qsizetype index)
+{
+    return static_cast<std::size_t>(QStringView(text).left(index).toUtf8().size());
+}
+
+int utf16Index(std::string_view bytes, std::size_t offset)
+{
+    return static_cast<int>(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(offset)).size());
+}
+
+std::string utf8(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// The dialog's search, or nothing after telling the user what is wrong with it.
+std::unique_ptr<TSearchPattern> compilePattern(TReplaceDialog* dialog)
+{
+    try {
+        return std::make_unique<TSearchPattern>(
+            utf8(dialog->findText()), utf8(dialog->replaceText()),
+            SearchOptions{dialog->matchCase(), dialog->wholeWord(), dialog->regularExpression()});
+    } catch (const Error& e) {
+        Dialogs::instance().message(dialog, QMessageBox::Warning, applicationTitle(), QString::fromUtf8(e.what()));
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void TForm1::SearchReplace1Execute()
+{
+    QWidget* w = focusedEdit();
+    if (w && w->window() != FindDialog1 && w->window() != ReplaceDialog1)
+        findTarget_ = w;
+    ReplaceDialog1->show();
+    ReplaceDialog1->raise();
+    ReplaceDialog1->activateWindow();
+}
+
+void TForm1::ReplaceDialog1Find() { replaceStep(false); }
+
+void TForm1::ReplaceDialog1Replace() { replaceStep(true); }
+
+void TForm1::replaceStep(bool replacing)
+{
+    const std::unique_ptr<TSearchPattern> pattern = compilePattern(ReplaceDialog1);
+    if (!pattern)
+        return;
+    auto* field = qobject_cast<QLineEdit*>(findTarget_.data());
+    if (replacing && field && field->isReadOnly()) {
+        Dialogs::instance().message(ReplaceDialog1, QMessageBox::Information, applicationTitle(),
+                                    QStringLiteral("This text cannot be changed."));
+        return;
+    }
+    try {
+        bool found;
+        if (field) {
+            // A selection that is a match is replaced; then the next match is selected.
+            const QString text = field->text();
+            std::string bytes = utf8(text);
+            const qsizetype selStart = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
+            const qsizetype selEnd = field->hasSelectedText() ? field->selectionEnd() : selStart;
+            std::size_t from = utf8Offset(text, selEnd);
+            if (replacing) {
+                const std::size_t start = utf8Offset(text, selStart);
+                if (const std::optional<std::string> replacement = pattern->replacementFor(bytes, start, from)) {
+                    field->setSelection(static_cast<int>(selStart), static_cast<int>(selEnd - selStart));
+                    field->insert(QString::fromStdString(*replacement));
+                    bytes = utf8(field->text());
+                    from = std::min(start + replacement->size(), bytes.size());
+                }
+            }
+            const std::optional<TextMatch> hit = pattern->find(bytes, from);
+            found = hit.has_value();
+            if (hit) {
+                const int at = utf16Index(bytes, hit->start);
+                field->setSelection(at, utf16Index(bytes, hit->end) - at);
+            }
+        } else {
+            if (replacing && Edit1->replaceSelection(*pattern))
+                Edit1->runPendingChange();
+            found = Edit1->findNext(*pattern);
+        }
+        if (!found)
+            Dialogs::instance().message(ReplaceDialog1, QMessageBox::Information, applicationTitle(),
+                                        QStringLiteral("Text not found: \"%1\"").arg(ReplaceDialog1->findText()));
+    } catch (const Error& e) {
+        Dialogs::instance().message(ReplaceDialog1, QMessageBox::Warning, applicationTitle(),
+                                    QString::fromUtf8(e.what()));
+    }
+}
+
+void TForm1::ReplaceDialog1ReplaceAll()
+{
+    const std::unique_ptr<TSearchPattern> pattern = compilePattern(ReplaceDialog1);
+    if (!pattern)
+        return;
+    auto* field = qobject_cast<QLineEdit*>(findTarget_.data());
+    if (field && field->isReadOnly()) {
+        Dialogs::instance().message(ReplaceDialog1, QMessageBox::Information, applicationTitle(),
+                                    QStringLiteral("This text cannot be changed."));
+        return;
+    }
+    std::size_t count = 0;
+    try {
+        if (field) {
+            const QString text = field->text();
+            const std::string bytes = utf8(text);
+            const TSearchPattern::Replaced r = pattern->replaceAll(bytes, utf8Offset(text, field->cursorPosition()));
+            if (r.count) {
+                const std::string result = bytes.substr(0, r.start) + r.text + bytes.substr(r.end);
+                // One undo step in the field, as in the pane.
+                field->selectAll();
+                field->insert(QString::fromStdString(result));
+                if (field->text() == QString::fromStdString(result)) {
+                    field->setCursorPosition(utf16Index(result, r.position));
+                    count = r.count;
+                } else {
+                    Dialogs::instance().message(ReplaceDialog1, QMessageBox::Information, applicationTitle(),
+                                                QStringLiteral("This field does not take the replaced text."));
+                    return;
+                }
+            }
+        } else {
+            count = Edit1->replaceAll(*pattern);
+            if (count)
+                Edit1->runPendingChange();
+        }
+    } catch (const Error& e) {
+        Dialogs::instance().message(ReplaceDialog1, QMessageBox::Warning, applicationTitle(),
+                                    QString::fromUtf8(e.what()));
+        return;
+    }
+    if (count == 0) {
+        Dialogs::instance().message(ReplaceDialog1, QMessageBox::Information, applicationTitle(),
+                                    QStringLiteral("Text not found: \"%1\"").arg(ReplaceDialog1->findText()));
+        return;
+    }
+    StatusHint->setText(count == 1 ? QStringLiteral("Replaced 1 occurrence")
+                                   : QStringLiteral("Replaced %1 occurrences").arg(count));
 }
 
 void TForm1::EditCopy1Execute()

@@ -108,6 +108,12 @@ TForm1::TForm1()
     FindDialog1->setObjectName(QStringLiteral("FindDialog1"));
     connect(FindDialog1, &TFindDialog::findNext, this, &TForm1::FindDialog1Find);
     shareShortcuts(FindDialog1);
+    ReplaceDialog1 = new TReplaceDialog(this);
+    ReplaceDialog1->setObjectName(QStringLiteral("ReplaceDialog1"));
+    connect(ReplaceDialog1, &TReplaceDialog::findNext, this, &TForm1::ReplaceDialog1Find);
+    connect(ReplaceDialog1, &TReplaceDialog::replace, this, &TForm1::ReplaceDialog1Replace);
+    connect(ReplaceDialog1, &TReplaceDialog::replaceAll, this, &TForm1::ReplaceDialog1ReplaceAll);
+    shareShortcuts(ReplaceDialog1);
 
     Edit1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Edit1, &QWidget::customContextMenuRequested, this,
@@ -200,6 +206,9 @@ void TForm1::createActions()
     make(SearchFind1, "SearchFind1", QStringLiteral("&Find..."), QStringLiteral("edit-find"),
          QKeySequence(Qt::CTRL | Qt::Key_F), QStringLiteral("Find|Finds the specified text"),
          &TForm1::SearchFind1Execute);
+    make(SearchReplace1, "SearchReplace1", QStringLiteral("&Replace..."), QStringLiteral("edit-find-replace"),
+         QKeySequence(Qt::CTRL | Qt::Key_H), QStringLiteral("Replace|Replaces the specified text with other text"),
+         &TForm1::SearchReplace1Execute);
     make(Action9, "Action9", QStringLiteral("Vorn Web Thumbnail Creator"), QStringLiteral("image-x-generic"), {}, {},
          &TForm1::Action9Execute);
     make(mengraphic, "mengraphic", QStringLiteral("Vorn Web Graphic Browser"),
@@ -271,7 +280,7 @@ void TForm1::createMenus()
     edit->addActions({EditUndo1, EditRedo1});
     edit->addSeparator();
     edit->addActions({EditCopy1, EditCut1, EditPaste1});
-    MainMenu1->addMenu(QStringLiteral("&Search"))->addAction(SearchFind1);
+    MainMenu1->addMenu(QStringLiteral("&Search"))->addActions({SearchFind1, SearchReplace1});
     MainMenu1->addMenu(QStringLiteral("&Tools"))->addActions({Action9, mengraphic});
     MainMenu1->addMenu(QStringLiteral("&Help"))->addActions({Action3, Action4});
 
@@ -377,7 +386,7 @@ void TForm1::createBars()
 QList<QAction*> TForm1::commands() const
 {
     return {Action1, Action2,   FileOpen1,   FileSaveAs1, Action7,    FileExit1, EditUndo1,
-            EditRedo1, EditCopy1, EditCut1, EditPaste1, SearchFind1, Action9, mengraphic,
+            EditRedo1, EditCopy1, EditCut1, EditPaste1, SearchFind1, SearchReplace1, Action9, mengraphic,
             Action3, Action4,   Action6,     Action5,     Action8};
 }
 

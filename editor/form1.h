@@ -37,6 +37,7 @@ namespace vorn {
 
 class TEditPane;
 class TFindDialog;
+class TReplaceDialog;
 class TForm2;
 class TForm3;
 class TForm4;
@@ -168,6 +169,10 @@ public:
     void CheckBox2Click();
     void SearchFind1Execute();
     void FindDialog1Find();
+    void SearchReplace1Execute();
+    void ReplaceDialog1Find();
+    void ReplaceDialog1Replace();
+    void ReplaceDialog1ReplaceAll();
     void EditCopy1Execute();
     void EditCut1Execute();
     void EditPaste1Execute();
@@ -231,6 +236,7 @@ private:
     // it would replace the row with a new, empty menu bar.
     QMenuBar* MainMenu1 = nullptr;
     TFindDialog* FindDialog1 = nullptr;
+    TReplaceDialog* ReplaceDialog1 = nullptr;
 
     QAction* Action1 = nullptr;      // New
     QAction* Action2 = nullptr;      // Save
@@ -244,6 +250,7 @@ private:
     QAction* EditCut1 = nullptr;
     QAction* EditPaste1 = nullptr;
     QAction* SearchFind1 = nullptr;
+    QAction* SearchReplace1 = nullptr;
     QAction* Action9 = nullptr;      // gallery creator
     QAction* mengraphic = nullptr;   // graphic browser
     QAction* Action3 = nullptr;      // Help
@@ -257,6 +264,8 @@ private:
     // Runs shutdown; when it went through, says so with closed().
     bool shutDown();
     void createActions();
+    // Find Next, or Replace then Find Next, of the replace dialog.
+    void replaceStep(bool replacing);
     void createMenus();
     void createBars();
     void writeCaretLine();
@@ -284,7 +293,7 @@ private:
     bool quitting_ = false;
     bool recovered_ = false;  // start-up took a recovery journal
     bool typingSyntax_ = false;
-    QPointer<QWidget> findTarget_;                // the edit control Find searches
+    QPointer<QWidget> findTarget_;                // the edit control Find and Replace search
     QMetaObject::Connection focusedTextChanged_;  // the focused field's text, for Find
     QString passedSyntax_;  // the syntax name of the last pass
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace vorn {
 
@@ -148,6 +149,62 @@ bool TEditPane::findText(std::string_view what, bool matchCase, bool wholeWord, 
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(hit), hitEnd);
     scrollToCaret();
     return true;
+}
+
+bool TEditPane::findNext(const TSearchPattern& pattern)
+{
+    const std::string_view text = bytes();
+    const auto from = static_cast<std::size_t>(selectionEndPos());
+    std::optional<TextMatch> hit = pattern.find(text, from);
+    // An empty match where the caret already stands would be found again and again.
+    if (hit && hit->start == hit->end && hit->start == from && selectionStartPos() == selectionEndPos() &&
+        from < text.size()) {
+        std::size_t next = from + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
+            ++next;
+        hit = pattern.find(text, next);
+    }
+    if (!hit)
+        return false;
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(hit->start), static_cast<long>(hit->end));
+    scrollToCaret();
+    return true;
+}
+
+bool TEditPane::replaceSelection(const TSearchPattern& pattern)
+{
+    const auto start = static_cast<std::size_t>(selectionStartPos());
+    const auto end = static_cast<std::size_t>(selectionEndPos());
+    const std::optional<std::string> replacement = pattern.replacementFor(bytes(), start, end);
+    if (!replacement)
+        return false;
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(start), static_cast<long>(end));
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(replacement->size()), replacement->data());
+    collapseSelectionAt(static_cast<long>(start + replacement->size()));
+    return true;
+}
+
+std::size_t TEditPane::replaceAll(const TSearchPattern& pattern)
+{
+    const long caret = caretPos();
+    const TSearchPattern::Replaced r = pattern.replaceAll(bytes(), static_cast<std::size_t>(caret));
+    if (r.count == 0)
+        return 0;
+    // Where the caret's line is on screen, in display lines (wrapping counts).
+    const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long shown = SendScintilla(SCI_LINESONSCREEN);
+    const long offset = SendScintilla(SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(lineOf(caret))) - first;
+    // One replacement of the span from the first match to the last: one undo
+    // step, and one edit for the colouring pass.
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(r.start), static_cast<long>(r.end));
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(r.text.size()), r.text.data());
+    collapseSelectionAt(static_cast<long>(r.position));
+    const long line = SendScintilla(SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(lineOf(caretPos())));
+    if (offset >= 0 && offset < shown)
+        SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(std::max(line - offset, 0L)));
+    else
+        scrollToCaret();
+    return r.count;
 }
 
 void TEditPane::modified(int position, int type, const char*, int length)

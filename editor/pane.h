@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "search/textsearch.h"
 #include "syntax/rtfsyntax.h"
 
 namespace vorn {
@@ -53,6 +54,16 @@ public:
     // the start; a hit becomes the selection and is scrolled into view.
     // Returns whether there was one (never for an empty what).
     bool findText(std::string_view what, bool matchCase, bool wholeWord, bool down);
+
+    // Find and replace by a compiled pattern, downward. findNext makes the
+    // next match after the selection the selection. replaceSelection
+    // replaces the selection when it is exactly a match and returns whether
+    // it did. replaceAll replaces every match as one undo step, keeps the
+    // caret's line where it was on screen and returns how many it replaced.
+    // These raise vorn::Error when the pattern takes too much work.
+    bool findNext(const TSearchPattern& pattern);
+    bool replaceSelection(const TSearchPattern& pattern);
+    std::size_t replaceAll(const TSearchPattern& pattern);
 
     // Styles, one byte per text byte: bits 0-5 an index of the colour table,
     // bit 6 bold, bit 7 italic. A pass defines the colours, then sets the
