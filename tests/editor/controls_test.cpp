@@ -265,16 +265,17 @@ TEST_F(ControlsTest, EveryInteractiveControlOfEveryWindowHasAnAccessibleName)
         editor->Form5,         editor->ImageInsert,  editor->frmprojects,   editor->Form8,
         editor->frmnotsaved,   editor->frmmanager,   editor->frmnewedit,    editor->frmexcodlist1,
         editor->frmoecodlist,  editor->frmopenlists, editor->frmopenlist1list2, editor->frmhelp1,
-        ui().FindDialog1};
+        ui().FindDialog1,      ui().ReplaceDialog1};
     for (QWidget* w : windows) {
         w->show();
         walk(QAccessible::queryAccessibleInterface(w), w->objectName());
         w->hide();
     }
     // The walk reaches the pane, the boxes in the menu bar's row, the other
-    // windows' lists and the find dialog.
+    // windows' lists and the find and replace dialogs.
     for (const char* name : {"Editor", "Automatic Preview", "Word Wrap", "Line number", "Syntax", "Yes",
-                             "Quick code list 1", "Your list", "Match whole word only"})
+                             "Quick code list 1", "Your list", "Match whole word only", "Replace with:",
+                             "Regular expression", "Replace All"})
         EXPECT_TRUE(named.count(QString::fromLatin1(name))) << name;
     EXPECT_TRUE(unnamed.empty()) << [&] {
         std::string all;

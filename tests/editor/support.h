@@ -79,6 +79,7 @@ struct MainWindowControls {
           PopupMenu1(control<QMenu>(form, "PopupMenu1")),
           MainMenu1(control<QMenuBar>(form, "MainMenu1")),
           FindDialog1(control<TFindDialog>(form, "FindDialog1")),
+          ReplaceDialog1(control<TReplaceDialog>(form, "ReplaceDialog1")),
           Action1(control<QAction>(form, "Action1")),
           Action2(control<QAction>(form, "Action2")),
           FileOpen1(control<QAction>(form, "FileOpen1")),
@@ -91,6 +92,7 @@ struct MainWindowControls {
           EditCut1(control<QAction>(form, "EditCut1")),
           EditPaste1(control<QAction>(form, "EditPaste1")),
           SearchFind1(control<QAction>(form, "SearchFind1")),
+          SearchReplace1(control<QAction>(form, "SearchReplace1")),
           Action9(control<QAction>(form, "Action9")),
           mengraphic(control<QAction>(form, "mengraphic")),
           Action3(control<QAction>(form, "Action3")),
@@ -123,8 +125,9 @@ struct MainWindowControls {
     QMenu* PopupMenu1;
     QMenuBar* MainMenu1;
     TFindDialog* FindDialog1;
+    TReplaceDialog* ReplaceDialog1;
     QAction *Action1, *Action2, *FileOpen1, *FileSaveAs1, *Action7, *FileExit1, *EditUndo1, *EditRedo1,
-        *EditCopy1, *EditCut1, *EditPaste1, *SearchFind1, *Action9, *mengraphic, *Action3, *Action4, *Action6,
+        *EditCopy1, *EditCut1, *EditPaste1, *SearchFind1, *SearchReplace1, *Action9, *mengraphic, *Action3, *Action4, *Action6,
         *Action5, *Action8;
 };
 
