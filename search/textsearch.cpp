@@ -71,6 +71,7 @@ struct TSearchPattern::Compiled {
     pcre2_match_context* context = nullptr;
     pcre2_jit_stack* stack = nullptr;
     pcre2_match_data* data = nullptr;
+    bool jit = false;
 
     ~Compiled()
     {
@@ -111,7 +112,8 @@ TSearchPattern::TSearchPattern(std::string_view what, std::string_view replaceme
     pcre2_compile_context_free(compileContext);
     if (!compiled_->code)
         throw Error("Invalid regular expression: " + pcreMessage(error));
-    pcre2_jit_compile(compiled_->code, PCRE2_JIT_COMPLETE);  // without JIT it still matches, slower
+    // Without JIT it still matches, slower.
+    compiled_->jit = pcre2_jit_compile(compiled_->code, PCRE2_JIT_COMPLETE) == 0;
 
     compiled_->context = pcre2_match_context_create(nullptr);
     pcre2_set_match_limit(compiled_->context, kMatchLimit);
@@ -164,8 +166,13 @@ TSearchPattern::~TSearchPattern() = default;
 
 bool TSearchPattern::match(std::string_view text, std::size_t from, bool anchored) const
 {
-    const int rc = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), from,
-                               anchored ? PCRE2_ANCHORED : 0, compiled_->data, compiled_->context);
+    const auto subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+    // An anchored match is not what the JIT code was compiled for.
+    const int rc = compiled_->jit && !anchored
+                       ? pcre2_jit_match(compiled_->code, subject, text.size(), from, 0, compiled_->data,
+                                         compiled_->context)
+                       : pcre2_match(compiled_->code, subject, text.size(), from, anchored ? PCRE2_ANCHORED : 0,
+                                     compiled_->data, compiled_->context);
     if (rc >= 0)
         return true;
     if (rc == PCRE2_ERROR_NOMATCH)
@@ -224,6 +231,7 @@ TSearchPattern::Replaced TSearchPattern::replaceAll(std::string_view text, std::
         if (r.count == 0) {
             r.start = m->start;
             copied = m->start;
+            r.text.reserve(text.size() - m->start + text.size() / 8);
         }
         r.text.append(text.substr(copied, m->start - copied));
         const std::size_t before = r.text.size();

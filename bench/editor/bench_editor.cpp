@@ -8,7 +8,10 @@
 // language into the middle of the 10 MB file and takes it out again by undo,
 // median of both, each until coloured; "close tag" (HTML and XML) the "/"
 // of a "</" typed in the middle of the file, which completes the end tag of
-// the element open there, median of three.
+// the element open there, median of three; "replace ms" (10 MB files) Replace
+// All from the replace dialog, until coloured, of the word (whole words, by
+// itself in capitals) or punctuation mark (by itself and a space) whose count
+// is nearest above 100,000, median of three, and "replaced" how many it replaced.
 // "journal ms" is what the recovery journal costs the typing thread when it is
 // due (the copy of the pane): the first copy of a document, then a later one,
 // which reuses the room of the one before; "key in write" the slowest of four
@@ -16,6 +19,7 @@
 //
 // Usage: bench_editor [--langs html,js,...] [--sizes 1mb,10mb] [--keys N] [--no-memory]
 // The 10 MB files are unpacked once into $TMPDIR/vorn-bench-editor.
+#include "editor/finddialog.h"
 #include "editor/form1.h"
 #include "editor/pane.h"
 #include "editor/preview.h"
@@ -27,7 +31,12 @@
 #include "syntax/converters.h"
 #include "testkit/syntax_checks.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,6 +50,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -107,8 +118,93 @@ void caretToMiddle(vorn::TEditPane* pane)
 
 struct Figures {
     double openMs = 0, medianMs = 0, maxMs = 0, journalMs = 0, journalNextMs = 0, keyInWriteMs = 0;
-    double worstMs = -1, pasteMs = -1, closeTagMs = -1;
+    double worstMs = -1, pasteMs = -1, closeTagMs = -1, replaceMs = -1;
+    long replaced = 0;
 };
+
+bool isWordByte(unsigned char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+}
+
+// What Replace All replaces: the ASCII word standing alone (by itself in
+// capitals) or the punctuation mark (by itself and a space) whose count is
+// nearest above 100,000, else the most frequent one.
+struct ReplaceTarget {
+    std::string what, with;
+    bool word = false;
+    long count = 0;
+};
+
+ReplaceTarget replaceTarget(std::string_view text)
+{
+    std::unordered_map<std::string_view, long> words;
+    long marks[128] = {};
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!isWordByte(c)) {
+            if (c > ' ' && c < 0x7f)
+                ++marks[c];
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        bool letters = true;
+        while (end < text.size() && isWordByte(static_cast<unsigned char>(text[end]))) {
+            const char l = text[end];
+            letters = letters && ((l >= 'A' && l <= 'Z') || (l >= 'a' && l <= 'z'));
+            ++end;
+        }
+        if (letters)
+            ++words[text.substr(i, end - i)];
+        i = end;
+    }
+    ReplaceTarget best;
+    auto consider = [&](const std::string& what, bool word, long n) {
+        const bool bestIsAbove = best.count >= 100000;
+        if (best.count == 0 || (n >= 100000 && (!bestIsAbove || n < best.count)) ||
+            (!bestIsAbove && n > best.count)) {
+            best = {what, word ? QString::fromStdString(what).toUpper().toStdString() : what + " ", word, n};
+        }
+    };
+    for (const auto& [w, n] : words)
+        consider(std::string(w), true, n);
+    for (int c = 0; c < 128; ++c)
+        if (marks[c])
+            consider(std::string(1, static_cast<char>(c)), false, marks[c]);
+    return best;
+}
+
+// Replace All through the dialog's fields and button, then undo, three times.
+void measureReplaceAll(vorn::TForm1* form, vorn::TEditPane* pane, Figures& f)
+{
+    const ReplaceTarget target = replaceTarget(pane->bytes());
+    if (target.count == 0)
+        return;
+    form->findChild<QAction*>(QStringLiteral("SearchReplace1"))->trigger();
+    auto* dialog = form->findChild<vorn::TReplaceDialog*>(QStringLiteral("ReplaceDialog1"));
+    dialog->FindWhat->setText(QString::fromStdString(target.what));
+    dialog->ReplaceWith->setText(QString::fromStdString(target.with));
+    dialog->WholeWord->setChecked(target.word);
+    dialog->MatchCase->setChecked(true);
+    dialog->RegularExpression->setChecked(false);
+    auto* status = form->findChild<QLabel*>(QStringLiteral("StatusHint"));
+    std::vector<double> times;
+    for (int i = 0; i < 3; ++i) {
+        caretToMiddle(pane);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(dialog->ReplaceAll, Qt::LeftButton);
+        times.push_back(clock.nsecsElapsed() / 1e6);
+        f.replaced = status->text().section(QLatin1Char(' '), 1, 1).toLong();
+        QCoreApplication::processEvents();
+        pane->setFocus();
+        QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+    dialog->hide();
+    f.replaceMs = median(times);
+}
 
 // What is typed before the timed key, and the timed key, that together open
 // a comment running to the end of the text; none for VBScript, whose
@@ -225,6 +321,8 @@ Figures measure(vorn::TForm1* form, const QString& file, const char* syntax, int
     clock.restart();
     form->recovery()->timeUp();
     f.journalNextMs = clock.nsecsElapsed() / 1e6;
+    if (!paste.isEmpty())
+        measureReplaceAll(form, pane, f);
     form->recovery()->clear();
     form->stopPreviewDelay();
     form->setMarker(QString());
@@ -298,9 +396,9 @@ int main(int argc, char** argv)
             memory = false;
     }
 
-    std::printf("%-5s %-5s %10s %12s %12s %10s %10s %10s %12s %8s %12s %10s %14s\n", "lang", "size", "open ms",
-                "key median", "key max", "worst ms", "paste ms", "close tag", "journal ms", "next", "key in write",
-                "bytes", "peak/size");
+    std::printf("%-5s %-5s %10s %12s %12s %10s %10s %10s %10s %9s %12s %8s %12s %10s %14s\n", "lang", "size",
+                "open ms", "key median", "key max", "worst ms", "paste ms", "close tag", "replace ms", "replaced",
+                "journal ms", "next", "key in write", "bytes", "peak/size");
     std::fflush(stdout);
     vorn::EditorWindows editor;
     startUp(editor);
@@ -334,10 +432,11 @@ int main(int argc, char** argv)
             }
             auto figure = [](double ms) { return ms < 0 ? QStringLiteral("-") : QString::number(ms, 'f', 1); };
             auto fine = [](double ms) { return ms < 0 ? QStringLiteral("-") : QString::number(ms, 'f', 2); };
-            std::printf("%-5s %-5s %10.1f %12.2f %12.2f %10s %10s %10s %12.2f %8.2f %12.2f %10lld %14s\n",
+            std::printf("%-5s %-5s %10.1f %12.2f %12.2f %10s %10s %10s %10s %9s %12.2f %8.2f %12.2f %10lld %14s\n",
                         lang.folder.c_str(), qPrintable(size), f.openMs, f.medianMs, f.maxMs,
                         qPrintable(figure(f.worstMs)), qPrintable(figure(f.pasteMs)), qPrintable(fine(f.closeTagMs)),
-                        f.journalMs, f.journalNextMs, f.keyInWriteMs,
+                        qPrintable(figure(f.replaceMs)),
+                        f.replaced ? qPrintable(QString::number(f.replaced)) : "-", f.journalMs, f.journalNextMs, f.keyInWriteMs,
                         static_cast<long long>(bytes), qPrintable(peak));
             std::fflush(stdout);
         }
