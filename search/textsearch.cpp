@@ -83,7 +83,7 @@ struct TSearchPattern::Compiled {
 };
 
 TSearchPattern::TSearchPattern(std::string_view what, std::string_view replacement, SearchOptions options)
-    : compiled_(std::make_unique<Compiled>())
+    : compiled_(std::make_unique<Compiled>()), empty_(what.empty())
 {
     uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_UCP | PCRE2_MULTILINE;
     if (!options.matchCase)
@@ -166,7 +166,8 @@ TSearchPattern::~TSearchPattern() = default;
 
 bool TSearchPattern::match(std::string_view text, std::size_t from, bool anchored) const
 {
-    const auto subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+    // An empty view may have no data at all, which this PCRE2 does not take.
+    const auto subject = reinterpret_cast<PCRE2_SPTR>(text.data() ? text.data() : "");
     // An anchored match is not what the JIT code was compiled for.
     const int rc = compiled_->jit && !anchored
                        ? pcre2_jit_match(compiled_->code, subject, text.size(), from, 0, compiled_->data,
@@ -197,7 +198,7 @@ void TSearchPattern::appendReplacement(std::string_view text, std::string& out) 
 
 std::optional<TextMatch> TSearchPattern::find(std::string_view text, std::size_t from) const
 {
-    if (from > text.size() || !match(text, from, false))
+    if (empty_ || from > text.size() || !match(text, from, false))
         return std::nullopt;
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(compiled_->data);
     // \K can put the start after the end; such a match counts as empty.
@@ -207,7 +208,7 @@ std::optional<TextMatch> TSearchPattern::find(std::string_view text, std::size_t
 std::optional<std::string> TSearchPattern::replacementFor(std::string_view text, std::size_t start,
                                                           std::size_t end) const
 {
-    if (start > text.size() || !match(text, start, true))
+    if (empty_ || start > text.size() || !match(text, start, true))
         return std::nullopt;
     const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(compiled_->data);
     if (ovector[0] != start || ovector[1] != end)

@@ -37,7 +37,8 @@ public:
     TSearchPattern& operator=(const TSearchPattern&) = delete;
 
     // The first match that starts at or after from. Raises vorn::Error when
-    // the expression takes too much work on this text.
+    // the expression takes too much work on this text. An empty what matches
+    // nothing, as in Find.
     std::optional<TextMatch> find(std::string_view text, std::size_t from) const;
 
     // The replacement for [start, end) when a match spans exactly that,
@@ -68,6 +69,7 @@ private:
 
     std::unique_ptr<Compiled> compiled_;
     std::vector<Piece> pieces_;
+    bool empty_ = false;
 };
 
 } // namespace vorn

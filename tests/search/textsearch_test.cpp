@@ -71,7 +71,9 @@ TEST(TextSearch, ReplaceAllByOptions)
         {"one\r\ntwo", ".+", "<\\0>", kRegex, "<one>\r\n<two>", 2},
         // Empty matches: one between every character, as Perl replaces them.
         {"xab", "x*", "-", kRegex, "--a-b-", 4},
-        {"éa", "", "|", kRegex, "|é|a|", 3},
+        {"éa", "x?", "|", kRegex, "|é|a|", 3},
+        {"abc", "", "|", kRegex, "abc", 0},  // nothing to find matches nothing
+        {"abc", "", "|", kPlain, "abc", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.what);
@@ -84,6 +86,13 @@ TEST(TextSearch, ReplaceAllByOptions)
 
 TEST(TextSearch, ChangedSpanRunsFromTheFirstMatchToTheLast)
 {
+    // An empty text, even one with no data behind it, gives empty matches only.
+    const TSearchPattern empty("^()*u|", "<\\1>", kRegex);
+    const TSearchPattern::Replaced none = empty.replaceAll(std::string_view());
+    EXPECT_EQ(none.count, 1u);
+    EXPECT_EQ(none.end, 0u);
+    EXPECT_EQ(none.text, "<>");
+
     const TSearchPattern p("b", "XY", kPlain);
     const TSearchPattern::Replaced r = p.replaceAll("aabab aa");
     EXPECT_EQ(r.count, 2u);
