@@ -13,8 +13,8 @@ bool isDirty(std::ptrdiff_t begin, std::ptrdiff_t end) { return begin <= end; }
 class Checkpointer final : public TScanObserver {
 public:
     Checkpointer(std::vector<TScanPoint>& fresh, const std::vector<TScanPoint>& old, std::size_t oldFrom,
-                 std::ptrdiff_t meetFrom, std::ptrdiff_t spacing)
-        : fresh_(fresh), old_(old), next_(oldFrom), meetFrom_(meetFrom), spacing_(spacing)
+                 std::ptrdiff_t meetFrom, std::ptrdiff_t spacing, std::ptrdiff_t pauseAt)
+        : fresh_(fresh), old_(old), next_(oldFrom), meetFrom_(meetFrom), spacing_(spacing), pauseAt_(pauseAt)
     {
     }
 
@@ -30,6 +30,12 @@ public:
             if (next_ < old_.size() && old_[next_].position == point.position)
                 ++next_;
         }
+        if (point.position >= pauseAt_) {
+            // The point where the next update goes on.
+            fresh_.push_back(point);
+            paused_ = true;
+            return -1;
+        }
         if (point.position >= saveAt_) {
             fresh_.push_back(point);
             saveAt_ = point.position + spacing_;
@@ -38,13 +44,14 @@ public:
     }
     std::ptrdiff_t NextCheck() const
     {
-        std::ptrdiff_t next = saveAt_;
+        std::ptrdiff_t next = std::min(saveAt_, pauseAt_);
         if (next_ < old_.size())
             next = std::min(next, std::max(old_[next_].position, meetFrom_));
         return next;
     }
     void SaveFrom(std::ptrdiff_t at) { saveAt_ = at; }
     bool Met() const { return met_; }
+    bool Paused() const { return paused_; }
     std::size_t MetIndex() const { return next_; }
 
 private:
@@ -53,8 +60,10 @@ private:
     std::size_t next_;
     std::ptrdiff_t meetFrom_;
     std::ptrdiff_t spacing_;
+    std::ptrdiff_t pauseAt_;
     std::ptrdiff_t saveAt_ = 0;
     bool met_ = false;
+    bool paused_ = false;
 };
 
 } // namespace
@@ -66,6 +75,15 @@ void TIncrementalStyler::Reset()
     dirtyBegin_ = 1;
     dirtyEnd_ = 0;
     scanEnd_ = 0;
+    paused_ = false;
+    zeroOwed_ = false;
+}
+
+std::size_t TIncrementalStyler::StyledUpTo() const
+{
+    if (!paused_)
+        return SIZE_MAX;
+    return checkpoints_.empty() ? 0 : static_cast<std::size_t>(checkpoints_.back().position);
 }
 
 void TIncrementalStyler::Inserted(std::size_t pos, std::size_t count)
@@ -115,10 +133,11 @@ void TIncrementalStyler::Removed(std::size_t pos, std::size_t count)
 }
 
 TIncrementalStyler::Range TIncrementalStyler::Update(TRTFSyntax& converter, const char* text, std::size_t size,
-                                                     TStyleSink& sink)
+                                                     TStyleSink& sink, std::size_t limit)
 {
     const auto length = static_cast<std::ptrdiff_t>(size);
-    if (!whole_ && !isDirty(dirtyBegin_, dirtyEnd_))
+    const bool dirty = isDirty(dirtyBegin_, dirtyEnd_);
+    if (!whole_ && !dirty && (!paused_ || StyledUpTo() >= limit))
         return {};
 
     // Resume at the last checkpoint that no edit can have touched, and meet
@@ -127,7 +146,16 @@ TIncrementalStyler::Range TIncrementalStyler::Update(TRTFSyntax& converter, cons
     std::size_t keep = 0;  // checkpoints before from, from included
     std::size_t oldFrom = 0;
     std::ptrdiff_t meetFrom = PTRDIFF_MAX;
-    if (!whole_) {
+    std::ptrdiff_t pauseAt = limit >= static_cast<std::size_t>(PTRDIFF_MAX) ? PTRDIFF_MAX
+                                                                             : static_cast<std::ptrdiff_t>(limit);
+    if (!whole_ && !dirty) {
+        // Only going on from where the last scan paused.
+        keep = checkpoints_.size();
+        if (keep > 0)
+            from = checkpoints_.back();
+        oldFrom = keep;
+    } else if (!whole_) {
+        pauseAt = std::max(pauseAt, dirtyEnd_ + kMargin);
         const std::ptrdiff_t safe = dirtyBegin_ - kMargin;
         while (keep < checkpoints_.size() && checkpoints_[keep].position <= safe)
             ++keep;
@@ -140,7 +168,8 @@ TIncrementalStyler::Range TIncrementalStyler::Update(TRTFSyntax& converter, cons
     }
 
     std::vector<TScanPoint> fresh;
-    Checkpointer checkpointer(fresh, checkpoints_, oldFrom, meetFrom, static_cast<std::ptrdiff_t>(spacing_));
+    Checkpointer checkpointer(fresh, checkpoints_, oldFrom, meetFrom, static_cast<std::ptrdiff_t>(spacing_),
+                              pauseAt);
     // The resumed point is kept already; the next one goes a spacing on.
     checkpointer.SaveFrom(keep > 0 ? from.position + static_cast<std::ptrdiff_t>(spacing_) : 0);
     std::ptrdiff_t stop;
@@ -153,13 +182,19 @@ TIncrementalStyler::Range TIncrementalStyler::Update(TRTFSyntax& converter, cons
     std::vector<TScanPoint> points(checkpoints_.begin(), checkpoints_.begin() + static_cast<std::ptrdiff_t>(keep));
     points.insert(points.end(), fresh.begin(), fresh.end());
     if (checkpointer.Met()) {
+        // The old points up to where a paused scan stopped; still paused then.
         points.insert(points.end(), checkpoints_.begin() + static_cast<std::ptrdiff_t>(checkpointer.MetIndex()),
                       checkpoints_.end());
+    } else if (checkpointer.Paused()) {
+        paused_ = true;
+        zeroOwed_ = true;
     } else {
         // The scan met the first NUL: what follows it is unscanned text in
-        // style 0. Past the old scan's end only edited bytes may differ.
+        // style 0. Past the old scan's end only edited bytes may differ,
+        // unless a pause lost track of them.
         std::ptrdiff_t zeroBegin = stop, zeroEnd = length;
-        if (!whole_ && stop >= scanEnd_) {
+        if (zeroOwed_) {
+        } else if (!whole_ && stop >= scanEnd_) {
             zeroBegin = std::max(stop, dirtyBegin_);
             zeroEnd = dirtyEnd_;
         } else if (!whole_) {
@@ -176,11 +211,18 @@ TIncrementalStyler::Range TIncrementalStyler::Update(TRTFSyntax& converter, cons
             range.end = static_cast<std::size_t>(zeroEnd);
         }
         scanEnd_ = stop;
+        paused_ = false;
+        zeroOwed_ = false;
     }
     checkpoints_ = std::move(points);
     whole_ = false;
     dirtyBegin_ = 1;
     dirtyEnd_ = 0;
+    // Met where an earlier scan paused, short of limit: go on from there.
+    if (paused_ && StyledUpTo() < limit) {
+        const Range more = Update(converter, text, size, sink, limit);
+        range.end = std::max(range.end, more.end);
+    }
     return range;
 }
 

@@ -6,6 +6,7 @@
 #include "syntax/rtfsyntax.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace vorn {
@@ -28,7 +29,15 @@ public:
     // Brings the styles in sink up to date for text (size bytes followed by a
     // NUL; scanned up to its first NUL, the rest styled 0) and converter,
     // which must be the one of every earlier update since Reset.
-    Range Update(TRTFSyntax& converter, const char* text, std::size_t size, TStyleSink& sink);
+    // With a limit the scan may pause at the first checkpoint at or past
+    // limit that lies past the edits: the styles from StyledUpTo() on are
+    // then out of date, and the next update, with or without edits, goes on
+    // from there (Paused() until a scan has reached the end).
+    Range Update(TRTFSyntax& converter, const char* text, std::size_t size, TStyleSink& sink,
+                 std::size_t limit = SIZE_MAX);
+    bool Paused() const { return paused_; }
+    // The end of the styles that are up to date when Paused(), else SIZE_MAX.
+    std::size_t StyledUpTo() const;
 
     // Bytes on either side of an edit within which a scan may have looked:
     // the converters look a few bytes past a token's end and before its start.
@@ -44,6 +53,9 @@ private:
     std::ptrdiff_t dirtyBegin_ = 1, dirtyEnd_ = 0;
     // Where the last scan met the NUL that ended it; the styles after it are 0.
     std::ptrdiff_t scanEnd_ = 0;
+    // A scan paused at the last checkpoint: nothing after it is up to date.
+    bool paused_ = false;
+    bool zeroOwed_ = false;  // since a pause, all after the first NUL is to be styled 0
 };
 
 } // namespace vorn

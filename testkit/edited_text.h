@@ -35,16 +35,22 @@ public:
         store_.styles.erase(pos, count);
         styler_.Removed(pos, count);
     }
-    // Brings the styles up to date; empty when they are those of a whole
-    // scan, else where they differ.
-    std::string Check()
+    // Brings the styles up to date, as far as limit when one is given (the
+    // scan may pause there); empty when they are those of a whole scan up to
+    // where they are up to date, else where they differ.
+    std::string Check(std::size_t limit = SIZE_MAX)
     {
-        lastRange_ = styler_.Update(*converter_, text_.c_str(), text_.size(), store_);
+        lastRange_ = styler_.Update(*converter_, text_.c_str(), text_.size(), store_, limit);
         if (store_.overrun)
             return "a style was written past the text";
+        if (limit == SIZE_MAX && styler_.Paused())
+            return "paused with no limit";
         std::string whole = stylePathStyles(syntax_, text_);
         whole.resize(text_.size(), '\0');  // unscanned bytes after a NUL
-        if (whole == store_.styles)
+        const std::size_t upTo = std::min(styler_.StyledUpTo(), text_.size());
+        if (styler_.Paused() && upTo < limit && upTo < text_.size() && text_.find('\0') > upTo)
+            return "paused at " + std::to_string(upTo) + " before the limit " + std::to_string(limit);
+        if (whole.compare(0, upTo, store_.styles, 0, upTo) == 0)
             return {};
         std::size_t i = 0;
         while (whole[i] == store_.styles[i])
@@ -54,6 +60,7 @@ public:
                std::to_string(static_cast<std::uint8_t>(whole[i]));
     }
     const std::string& Text() const { return text_; }
+    bool Paused() const { return styler_.Paused(); }
     TIncrementalStyler::Range LastRange() const { return lastRange_; }
 
     static constexpr char kUnstyled = '\xFE';

@@ -39,9 +39,11 @@ std::string corpusSample(std::string_view syntaxName, std::size_t limit)
     return sample;
 }
 
-// A seeded run of edits; every check compares with a whole scan.
+// A seeded run of edits; every check compares with a whole scan. With
+// pauses, most checks style only up to a random point, as the editor does up
+// to the end of the screen, and the rest comes by later updates.
 void randomEdits(std::string_view syntaxName, const std::string& start, std::size_t spacing, unsigned seed,
-                 int rounds)
+                 int rounds, bool pauses = false)
 {
     EditedText t(syntaxName, spacing);
     t.Insert(0, start);
@@ -77,9 +79,19 @@ void randomEdits(std::string_view syntaxName, const std::string& start, std::siz
             }
             }
         }
-        const std::string problem = t.Check();
-        ASSERT_EQ(problem, "") << syntaxName << ", seed " << seed << ", round " << round;
+        const std::size_t limit = pauses && pick(4) != 0 ? pick(t.Text().size()) : SIZE_MAX;
+        const std::string problem = t.Check(limit);
+        ASSERT_EQ(problem, "") << syntaxName << ", seed " << seed << ", round " << round << ", limit " << limit;
+        // Going on without edits, a step at a time.
+        if (pauses && pick(3) == 0) {
+            const std::size_t step = 1 + pick(20000);
+            for (std::size_t to = limit; t.Paused();) {
+                to += step;
+                ASSERT_EQ(t.Check(to), "") << syntaxName << ", seed " << seed << ", round " << round << ", going on to " << to;
+            }
+        }
     }
+    ASSERT_EQ(t.Check(), "") << syntaxName << ", seed " << seed << ", the rest";
 }
 
 TEST(Incremental, RandomEditsOfCorpusTextGiveTheStylesOfAWholeScan)
@@ -97,6 +109,8 @@ TEST(Incremental, RandomEditsOfCorpusTextGiveTheStylesOfAWholeScan)
         randomEdits(e.name, sample, 16 * 1024, 3, 100);
         // The HTML converter on every language's text, as a user may pick.
         randomEdits("HTML", sample, 512, 4, 100);
+        // Scans that pause and go on later, with edits in between.
+        randomEdits(e.name, sample, 1024, 6, 200, true);
     }
 }
 
@@ -128,6 +142,14 @@ TEST(Incremental, StateChangesThatReachTheEnd)
         ASSERT_EQ(t.Check(), "");
         t.Remove(middle, 1);
         ASSERT_EQ(t.Check(), "");
+        // A first scan that pauses before a NUL, then goes on to it.
+        {
+            EditedText p(e.name, 1024);
+            p.Insert(0, lines.substr(0, 20000) + std::string(1, '\0') + lines.substr(0, 5000));
+            ASSERT_EQ(p.Check(3000), "");
+            ASSERT_TRUE(p.Paused());
+            ASSERT_EQ(p.Check(), "");
+        }
         // Everything removed, and typed again.
         t.Remove(0, t.Text().size());
         ASSERT_EQ(t.Check(), "");
