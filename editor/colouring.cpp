@@ -38,10 +38,13 @@ private:
 
 } // namespace
 
-void TPaneColourer::colour(TEditPane& pane, const std::string& syntax)
+void TPaneColourer::colour(TEditPane& pane, const std::string& syntax, std::size_t upTo)
 {
-    if (pane.version() == passedVersion_ && syntax == passedSyntax_)
+    if (running_)
         return;
+    if (pane.version() == passedVersion_ && syntax == passedSyntax_ && styler_.StyledUpTo() >= upTo)
+        return;
+    const QScopedValueRollback<bool> running(running_, true);
     bool all = !pane.takeEdits(edits_);
     if (!converter_ || syntax != passedSyntax_) {
         converter_ = createConverter(syntax);
@@ -61,17 +64,27 @@ void TPaneColourer::colour(TEditPane& pane, const std::string& syntax)
                 styler_.Removed(e.pos, e.count);
         }
     }
+    const bool edited = !edits_.empty();
     edits_.clear();
     pane.defineColors(converter_->Colors());
     pane.beginStyling();
     // The pane's buffer ends in a NUL and does not change during the pass.
     const std::string_view text = pane.bytes();
     // A whole pass sends its styles as they come: looking first costs as
-    // much as sending, and saves nothing on a text just loaded.
-    PaneSink sink(pane, all);
-    styler_.Update(*converter_, text.data(), text.size(), sink);
+    // much as sending, and saves nothing on a text just loaded. So does
+    // going on past where a pass paused, with no edits.
+    PaneSink sink(pane, all || (!edited && styler_.Paused()));
+    styler_.Update(*converter_, text.data(), text.size(), sink, upTo);
     passedVersion_ = pane.version();
     passedSyntax_ = syntax;
+}
+
+void TForm1::colourRest()
+{
+    if (colourer_.pending())
+        colourer_.colour(*Edit1, passedSyntax_.toStdString(), colourer_.styledUpTo() + kColourStep);
+    if (!colourer_.pending())
+        ColourTimer->stop();
 }
 
 void TForm1::Edit1Change()
@@ -117,7 +130,10 @@ void TForm1::RecolourPane(PassKind kind)
     passedSyntax_ = synlist->currentText();
     const std::string syntax = passedSyntax_.toStdString();
 
-    colourer_.colour(*Edit1, syntax);
+    // What is on screen, and beyond it, now; the rest while the editor is idle.
+    colourer_.colour(*Edit1, syntax, static_cast<std::size_t>(Edit1->visibleEnd()) + kColourAhead);
+    if (colourer_.pending())
+        ColourTimer->start();
     // The reload of a syntax change is a change of the pane.
     if (kind == PassKind::synlistChange)
         Edit1Change();

@@ -16,13 +16,25 @@ namespace vorn {
 
 class TEditPane;
 
+// How far past the end of the screen a pass colours at once, and how much
+// each idle step colours of the rest of a long text: a few milliseconds.
+inline constexpr std::size_t kColourAhead = 256 * 1024;
+inline constexpr std::size_t kColourStep = 512 * 1024;
+
 class TPaneColourer {
 public:
     // Brings the pane's styles to those of a whole scan of its text for
-    // syntax. Text and syntax as in the last call leave the styles as they are.
-    void colour(TEditPane& pane, const std::string& syntax);
+    // syntax, at least up to upTo: the rest may be left to later calls
+    // (pending()). Text and syntax as in the last call leave the styles as
+    // they are, apart from going on past where they are up to date. A call
+    // made while one runs (the pane asking for styles) does nothing.
+    void colour(TEditPane& pane, const std::string& syntax, std::size_t upTo = SIZE_MAX);
+    // Styles past styledUpTo() are still to be brought up to date.
+    bool pending() const { return styler_.Paused(); }
+    std::size_t styledUpTo() const { return styler_.StyledUpTo(); }
 
 private:
+    bool running_ = false;
     unsigned long passedVersion_ = ~0UL;
     std::string passedSyntax_;
     std::unique_ptr<TRTFSyntax> converter_;

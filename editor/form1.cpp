@@ -53,6 +53,10 @@ TForm1::TForm1()
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setAccessibleName(QStringLiteral("Editor"));
     setCentralWidget(Edit1);
+    // Text scrolled into view before the idle pass reached it is coloured first.
+    Edit1->setStyleNeededHandler([this](long position) {
+        colourer_.colour(*Edit1, passedSyntax_.toStdString(), static_cast<std::size_t>(position) + kColourAhead);
+    });
 
     document_ = new TDocument(Edit1, this);
     lblsaved = new QLabel(document_->marker(), this);
@@ -81,6 +85,10 @@ TForm1::TForm1()
     Timer1->setInterval(1000);
     Timer1->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5% early
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    ColourTimer = new QTimer(this);
+    ColourTimer->setObjectName(QStringLiteral("ColourTimer"));
+    ColourTimer->setInterval(0);
+    connect(ColourTimer, &QTimer::timeout, this, &TForm1::colourRest);
 
     createActions();
     createMenus();

@@ -220,6 +220,7 @@ private:
     QCheckBox* CheckBox2 = nullptr;  // "Word Wrap"
     QCheckBox* CheckBox3 = nullptr;  // "Close Tags"
     QTimer* Timer1 = nullptr;
+    QTimer* ColourTimer = nullptr;  // colours the rest of a long text while the editor is idle
     QLabel* lblsaved = nullptr;  // shows the document's modified marker
     QLabel* prodir1 = nullptr;   // shows the project folder
     QLineEdit* graphicdir = nullptr;
@@ -276,6 +277,8 @@ private:
     void synlistPicked(const QString& text);
     // Gives the pane the focus, unless the user is typing a syntax name.
     void focusPane();
+    // One step of colouring the rest of a long text (ColourTimer).
+    void colourRest();
     void showEncoding();
     // What follows every save: the document takes the file's name, is no
     // longer modified and has no journal, and the file list follows it.

@@ -322,9 +322,21 @@ std::size_t TEditPane::setStyles(std::size_t at, const char* given, std::size_t 
 
 void TEditPane::styleNeeded(int position)
 {
-    // The styles Scintilla holds are right (a pass sets them after every
-    // edit); it only forgot that past an edit point.
+    // Up to where the last pass went, the styles Scintilla holds are right
+    // (a pass sets them after every edit), and it only forgot that past an
+    // edit point; further on, the pass goes on first.
+    if (onStyleNeeded_)
+        onStyleNeeded_(position);
     SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(position), 0L);
+}
+
+long TEditPane::visibleEnd() const
+{
+    const long lines = SendScintilla(SCI_LINESONSCREEN) + 1;
+    const long first = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long last = SendScintilla(SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(first + lines));
+    const long caretLast = lineOf(caretPos()) + lines;
+    return SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(std::max(last, caretLast)));
 }
 
 void TEditPane::defineColors(const std::vector<TColor>& colors)

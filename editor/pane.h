@@ -96,6 +96,11 @@ public:
     // the name of the element to close, given the text before the "<"; a name
     // completes "</name>" as one edit with the typed "/".
     void setTagCloser(std::function<std::string(std::string_view before)> closer) { closer_ = std::move(closer); }
+    // Runs when Scintilla is about to show text up to position whose styles
+    // it does not hold yet, before it shows it.
+    void setStyleNeededHandler(std::function<void(long position)> handler) { onStyleNeeded_ = std::move(handler); }
+    // The end of the last line on screen, or of the screenful from the caret's line if that is further.
+    long visibleEnd() const;
     // A pass has seen every change so far.
     void changeHandled() { pending_ = false; }
     // Counts the changes of the text.
@@ -126,6 +131,7 @@ private:
     long lastStyled_ = 0;
     std::function<void()> onChange_;
     std::function<std::string(std::string_view)> closer_;
+    std::function<void(long)> onStyleNeeded_;
 };
 
 } // namespace vorn

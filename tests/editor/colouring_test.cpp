@@ -2,6 +2,8 @@
 // window, undo across passes.
 #include "support.h"
 
+#include "editor/colouring.h"
+
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -54,10 +56,11 @@ TEST_F(EditorTest, PaneShowsTheStylesOfAFreshPassAfterEveryKindOfEdit)
     EXPECT_EQ(paneStyles(pane), expectedStyles(paneText(), "JAVA SCRIPT"));
 }
 
-// A text of many blocks: a comment opened at the top recolours all of it,
-// closing it recolours it back, and a paste and its undo in the middle;
-// each time the pane shows what a whole pass gives, and a keystroke far from
-// any change of state restyles only near it.
+// A text of many blocks: a comment opened at the top recolours all of it
+// (the screen and a stretch past it at once, the rest while idle), closing it
+// recolours it back, and a paste and its undo in the middle; each time the
+// pane shows what a whole pass gives, and a keystroke far from any change of
+// state restyles only near it.
 TEST_F(EditorTest, LongTextKeepsTheStylesOfAWholePass)
 {
     // No "-->" anywhere: a comment opened runs to the end.
@@ -72,25 +75,58 @@ TEST_F(EditorTest, LongTextKeepsTheStylesOfAWholePass)
     pane->collapseSelectionAt(0);
     QTest::keyClicks(pane, "<!-");
     QTest::keyClick(pane, Qt::Key_Minus);
-    EXPECT_EQ(paneStyles(pane), expectedStyles(paneText(), "HTML"));
-    EXPECT_GT(pane->lastStyledCount(), 300 * 1024);
+    const std::string commented = expectedStyles(paneText(), "HTML");
+    EXPECT_GT(pane->lastStyledCount(), static_cast<long>(kColourAhead));
+    EXPECT_EQ(paneStyles(pane).substr(0, kColourAhead), commented.substr(0, kColourAhead));
+    waitForIdleColouring();
+    EXPECT_EQ(paneStyles(pane), commented);
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(pane, Qt::Key_Backspace);
     EXPECT_EQ(paneText(), text);
+    waitForIdleColouring();
     EXPECT_EQ(paneStyles(pane), expectedStyles(text, "HTML"));
 
     QGuiApplication::clipboard()->setText(QString::fromStdString("<!-- " + text.substr(0, 100000)));
     pane->collapseSelectionAt(pane->length() / 2);
     QTest::keyClick(pane, Qt::Key_V, Qt::ControlModifier);
+    waitForIdleColouring();
     EXPECT_EQ(paneStyles(pane), expectedStyles(paneText(), "HTML"));
     QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(paneText(), text);
+    waitForIdleColouring();
     EXPECT_EQ(paneStyles(pane), expectedStyles(text, "HTML"));
 
     pane->collapseSelectionAt(pane->length() / 3);
     QTest::keyClick(pane, Qt::Key_X);
     EXPECT_EQ(paneStyles(pane), expectedStyles(paneText(), "HTML"));
     EXPECT_LT(pane->lastStyledCount(), 40);
+}
+
+// Scrolled to the end before the idle pass got there, the pane colours what
+// it shows first.
+TEST_F(EditorTest, TextScrolledIntoViewIsColouredBeforeItIsShown)
+{
+    std::string text;
+    while (text.size() < 3 * kColourAhead)
+        text += "<p class=\"c\">Line &amp; <b>bold</b></p>\r\n";
+    writeBytes(path("site/long.htm"), text);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    form->LoadDocument(path("site/long.htm"));
+    waitForIdleColouring();
+    pane->setFocus();
+    pane->collapseSelectionAt(0);
+    QTest::keyClicks(pane, "<!--");  // everything after it changes
+    auto* timer = form->findChild<QTimer*>(QStringLiteral("ColourTimer"));
+    ASSERT_TRUE(timer->isActive());
+    const std::string whole = expectedStyles(paneText(), "HTML");
+    QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+    pane->viewport()->repaint();
+    const long lastLine = pane->lineCount() - 1;
+    const auto from = static_cast<std::size_t>(pane->lineStart(lastLine - 5));
+    EXPECT_EQ(paneStyles(pane).substr(from), whole.substr(from));
+    waitForIdleColouring();
+    EXPECT_EQ(paneStyles(pane), whole);
 }
 
 TEST_F(EditorTest, TextAfterANulByteKeepsTheDefaultStyle)

@@ -267,6 +267,14 @@ protected:
         return *ui_;
     }
     std::string paneText() const { return pane->text8(); }
+    // A pass colours what is on screen and a stretch past it at once, and
+    // the rest of a long text while the editor is idle: this waits for that.
+    void waitForIdleColouring()
+    {
+        auto* timer = form->findChild<QTimer*>(QStringLiteral("ColourTimer"));
+        ASSERT_NE(timer, nullptr);
+        ASSERT_TRUE(waitUntil([timer] { return !timer->isActive(); }, 10000));
+    }
 
     testkit::ScratchFolder scratch{"editor"};
     std::optional<MainWindowControls> ui_;
