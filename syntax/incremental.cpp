@@ -155,7 +155,6 @@ TIncrementalStyler::Range TIncrementalStyler::Update(TRTFSyntax& converter, cons
             from = checkpoints_.back();
         oldFrom = keep;
     } else if (!whole_) {
-        pauseAt = std::max(pauseAt, dirtyEnd_ + kMargin);
         const std::ptrdiff_t safe = dirtyBegin_ - kMargin;
         while (keep < checkpoints_.size() && checkpoints_[keep].position <= safe)
             ++keep;

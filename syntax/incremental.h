@@ -30,7 +30,7 @@ public:
     // NUL; scanned up to its first NUL, the rest styled 0) and converter,
     // which must be the one of every earlier update since Reset.
     // With a limit the scan may pause at the first checkpoint at or past
-    // limit that lies past the edits: the styles from StyledUpTo() on are
+    // limit, edited or not: the styles from StyledUpTo() on are
     // then out of date, and the next update, with or without edits, goes on
     // from there (Paused() until a scan has reached the end).
     Range Update(TRTFSyntax& converter, const char* text, std::size_t size, TStyleSink& sink,

@@ -69,6 +69,7 @@ TEST_F(EditorTest, LongTextKeepsTheStylesOfAWholePass)
         text += "<p class=\"c\">Line &amp; <b>bold</b> <a href=x>link</a></p>\r\n";
     writeBytes(path("site/long.htm"), text);
     form->LoadDocument(path("site/long.htm"));
+    waitForIdleColouring();
     EXPECT_EQ(paneStyles(pane), expectedStyles(paneText(), "HTML"));
     pane->setFocus();
 
