@@ -1,7 +1,11 @@
 // Typing one character in the middle of each language's 1 MB and 10 MB corpus
 // files in the real editor (offscreen), measured until the colouring pass has
-// applied its styles; opening each file, first pass included; and the peak
-// memory of an editor with the 10 MB file open and edited, above an empty one.
+// applied its styles; opening each file ("open ms": until it shows, coloured
+// on screen and 256 KB past it; "coloured": until the idle steps have
+// coloured the rest); and the peak memory of an editor with the 10 MB file
+// open and edited, above an empty one. Keystrokes, as a person's, come after
+// the idle steps; where they change the colours of what follows, the pane
+// colours the screen at once and the rest in idle steps too.
 // "worst ms" is the keystroke that opens a block comment at the top of the
 // 10 MB file (the state of everything after it changes) and the Backspace
 // that closes it again, median of both; "paste ms" pastes 1 MB of the same
@@ -44,6 +48,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -117,7 +122,7 @@ void caretToMiddle(vorn::TEditPane* pane)
 }
 
 struct Figures {
-    double openMs = 0, medianMs = 0, maxMs = 0, journalMs = 0, journalNextMs = 0, keyInWriteMs = 0;
+    double openMs = 0, colouredMs = 0, medianMs = 0, maxMs = 0, journalMs = 0, journalNextMs = 0, keyInWriteMs = 0;
     double worstMs = -1, pasteMs = -1, closeTagMs = -1, replaceMs = -1;
     long replaced = 0;
 };
@@ -285,6 +290,11 @@ Figures measure(vorn::TForm1* form, const QString& file, const char* syntax, int
     clock.start();
     form->LoadDocument(file);
     f.openMs = clock.nsecsElapsed() / 1e6;
+    // The rest of the text is coloured while the editor is idle.
+    auto* colourTimer = form->findChild<QTimer*>(QStringLiteral("ColourTimer"));
+    while (colourTimer->isActive())
+        QCoreApplication::processEvents();
+    f.colouredMs = clock.nsecsElapsed() / 1e6;
     auto* pane = form->findChild<vorn::TEditPane*>(QStringLiteral("Edit1"));
     pane->setFocus();
     caretToMiddle(pane);
@@ -396,8 +406,8 @@ int main(int argc, char** argv)
             memory = false;
     }
 
-    std::printf("%-5s %-5s %10s %12s %12s %10s %10s %10s %10s %9s %12s %8s %12s %10s %14s\n", "lang", "size",
-                "open ms", "key median", "key max", "worst ms", "paste ms", "close tag", "replace ms", "replaced",
+    std::printf("%-5s %-5s %10s %10s %12s %12s %10s %10s %10s %10s %9s %12s %8s %12s %10s %14s\n", "lang",
+                "size", "open ms", "coloured", "key median", "key max", "worst ms", "paste ms", "close tag", "replace ms", "replaced",
                 "journal ms", "next", "key in write", "bytes", "peak/size");
     std::fflush(stdout);
     vorn::EditorWindows editor;
@@ -432,8 +442,9 @@ int main(int argc, char** argv)
             }
             auto figure = [](double ms) { return ms < 0 ? QStringLiteral("-") : QString::number(ms, 'f', 1); };
             auto fine = [](double ms) { return ms < 0 ? QStringLiteral("-") : QString::number(ms, 'f', 2); };
-            std::printf("%-5s %-5s %10.1f %12.2f %12.2f %10s %10s %10s %10s %9s %12.2f %8.2f %12.2f %10lld %14s\n",
-                        lang.folder.c_str(), qPrintable(size), f.openMs, f.medianMs, f.maxMs,
+            std::printf(
+                "%-5s %-5s %10.1f %10.1f %12.2f %12.2f %10s %10s %10s %10s %9s %12.2f %8.2f %12.2f %10lld %14s\n",
+                lang.folder.c_str(), qPrintable(size), f.openMs, f.colouredMs, f.medianMs, f.maxMs,
                         qPrintable(figure(f.worstMs)), qPrintable(figure(f.pasteMs)), qPrintable(fine(f.closeTagMs)),
                         qPrintable(figure(f.replaceMs)),
                         f.replaced ? qPrintable(QString::number(f.replaced)) : "-", f.journalMs, f.journalNextMs, f.keyInWriteMs,
