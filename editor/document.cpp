@@ -5,6 +5,8 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 
+#include <sys/stat.h>
+
 namespace vorn {
 
 const char* const kNewPageTemplate[6] = {
@@ -74,31 +76,54 @@ void TDocument::load(const QString& path)
         setEncoding(encoding);
         return;
     }
-    // A long document is not held beside the pane's text and styles: a first
-    // read finds the encoding, a second hands the blocks to the pane. The
-    // pane keeps its text until the first read has succeeded.
+    // A long document is not held beside the pane's text and styles, and it
+    // is read once when it is UTF-8, as nearly every file is: the blocks go
+    // to the pane as they come. One that turns out not to be is read again
+    // as Windows-1252. The pane keeps its text when the file cannot be
+    // opened; a read that fails part-way leaves the document untitled, since
+    // part of a file under its name must not be saved over it.
+    struct stat st {};
+    const std::size_t expected = ::stat(name.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
     Utf8Check check;
-    std::size_t high = 0;  // bytes that become two or three in UTF-8
-    const std::size_t size = readFileBlocks(name, [&](std::string_view block) {
-        check.feed(block);
-        for (char c : block)
-            high += static_cast<unsigned char>(c) >> 7;
-    });
-    const TextEncoding encoding = check.valid() ? TextEncoding::Utf8 : TextEncoding::Windows1252;
-    pane_->beginLoad(encoding == TextEncoding::Utf8 ? size : size + 2 * high);
+    bool loading = false;
+    auto failed = [&] {
+        if (loading) {
+            pane_->endLoad();
+            setFileName(kUntitled);
+        }
+    };
     try {
         readFileBlocks(name, [&](std::string_view block) {
-            if (encoding == TextEncoding::Utf8)
-                pane_->appendBytes(block);
-            else
-                pane_->appendBytes(windows1252ToUtf8(block));
+            check.feed(block);
+            if (!check.validSoFar())
+                return;
+            if (!loading) {
+                pane_->beginLoad(expected);
+                loading = true;
+            }
+            pane_->appendBytes(block);
         });
     } catch (const Error&) {
-        // Part of another file under this document's name must not be saved
-        // over it.
-        pane_->endLoad();
-        setFileName(kUntitled);
+        failed();
         throw;
+    }
+    const TextEncoding encoding = check.valid() ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+    if (encoding == TextEncoding::Windows1252) {
+        try {
+            std::size_t high = 0;  // bytes that become two or three in UTF-8
+            const std::size_t size = readFileBlocks(name, [&](std::string_view block) {
+                for (char c : block)
+                    high += static_cast<unsigned char>(c) >> 7;
+            });
+            pane_->beginLoad(size + 2 * high);
+            loading = true;
+            readFileBlocks(name, [&](std::string_view block) { pane_->appendBytes(windows1252ToUtf8(block)); });
+        } catch (const Error&) {
+            failed();
+            throw;
+        }
+    } else if (!loading) {
+        pane_->beginLoad(0);  // an empty file
     }
     pane_->endLoad();
     setEncoding(encoding);

@@ -26,6 +26,8 @@ public:
     void feed(std::string_view block);
     // The verdict once every block has come.
     bool valid() const { return valid_ && carry_.empty(); }
+    // No invalid sequence so far (the last block may have cut one off).
+    bool validSoFar() const { return valid_; }
 
 private:
     bool valid_ = true;
