@@ -72,7 +72,7 @@ inline std::string_view corpusFolder(std::string_view syntaxName)
 {
     static constexpr std::pair<std::string_view, std::string_view> kFolders[] = {
         {"HTML", "html"}, {"XML", "xml"},           {"JAVA SCRIPT", "js"}, {"PHP", "php"},
-        {"VBSCRIPT", "vbs"}, {"DELPHI SCRIPT", "pas"}, {"SQL", "sql"},
+        {"VBSCRIPT", "vbs"}, {"DELPHI SCRIPT", "pas"}, {"SQL", "sql"},         {"CSS", "css"},
     };
     for (const auto& [name, folder] : kFolders)
         if (name == syntaxName)
