@@ -46,6 +46,19 @@ inline bool startsName(const char* s, std::ptrdiff_t p)
     return isNameStart(c) || isEscape(s, p);
 }
 
+// Past an escape at p: up to six hex digits and a blank or tab that ends
+// them (".\31 23" is the class "123"), or any one byte.
+inline std::ptrdiff_t pastEscape(const char* s, std::ptrdiff_t p)
+{
+    ++p;
+    if (!isHexDigit(at(s, p)))
+        return p + 1;
+    const std::ptrdiff_t end = p + 6;
+    while (p < end && isHexDigit(at(s, p)))
+        ++p;
+    return (at(s, p) == ' ' || at(s, p) == '\t') ? p + 1 : p;
+}
+
 // Past the name bytes and escapes from p.
 inline std::ptrdiff_t pastName(const char* s, std::ptrdiff_t p)
 {
@@ -53,7 +66,7 @@ inline std::ptrdiff_t pastName(const char* s, std::ptrdiff_t p)
         if (kNameBytes[at(s, p)])
             ++p;
         else if (isEscape(s, p))
-            p += 2;
+            p = pastEscape(s, p);
         else
             return p;
     }
@@ -91,20 +104,29 @@ inline bool startsNumber(const char* s, std::ptrdiff_t p)
 constexpr ByteTable kDoubleStringStop = stopsAt("\"\\");
 constexpr ByteTable kSingleStringStop = stopsAt("'\\");
 
-// A string from its opening quote at p: past the closing quote, or up to the
-// line end; a backslash takes the next byte with it unless that ends the line.
-inline std::ptrdiff_t pastString(const char* s, std::ptrdiff_t p)
+// The rest of a string from p: past the closing quote, or up to the line
+// end; a backslash takes the next byte with it, and before a line end
+// continues the string on the next line (continued is then true).
+inline std::ptrdiff_t pastString(const char* s, std::ptrdiff_t p, std::uint8_t quote, bool& continued)
 {
-    const std::uint8_t quote = at(s, p);
     const ByteTable& stop = quote == '"' ? kDoubleStringStop : kSingleStringStop;
-    for (++p;;) {
+    for (;;) {
         p = skipTo(s, p, stop);
         const std::uint8_t c = at(s, p);
-        if (c == quote)
+        if (c == quote) {
+            continued = false;
             return p + 1;
-        if (c != '\\')
+        }
+        if (c != '\\') {
+            continued = false;
             return p;
-        p += isLineEndOrNul(at(s, p + 1)) ? 1 : 2;
+        }
+        const std::uint8_t next = at(s, p + 1);
+        if (isLineEndOrNul(next)) {
+            continued = next != 0;
+            return p + 1;
+        }
+        p += 2;
     }
 }
 
@@ -193,9 +215,38 @@ bool TCSSRTF::InDeclarations() const
 void TCSSRTF::Advance()
 {
     FTokenStart = FPosition;
-    if ((FScanState & sComment) && !isLineEndOrNul(at(FSource, FPosition)))
-        return ScanComment(FPosition);
+    if (FScanState & sWithin)
+        return ScanWithin();
     Dispatch();
+}
+
+// Inside a comment or a continued string: its text up to the line end. The
+// line end a string's backslash escapes follows the string's token; at the
+// start of the next line the string goes on, unless that line is empty.
+void TCSSRTF::ScanWithin()
+{
+    const std::uint8_t c = at(FSource, FPosition);
+    if (FScanState & sComment) {
+        if (isLineEndOrNul(c))
+            return Dispatch();
+        return ScanComment(FPosition);
+    }
+    if (isLineEndOrNul(c)) {
+        if (FTokenKind != kString)
+            FScanState &= ~(sString | sSingleQuoted);
+        return Dispatch();
+    }
+    ScanString(FPosition, (FScanState & sSingleQuoted) ? '\'' : '"');
+}
+
+void TCSSRTF::ScanString(std::ptrdiff_t p, std::uint8_t quote)
+{
+    bool continued = false;
+    FTokenKind = kString;
+    FPosition = pastString(FSource, p, quote, continued);
+    FScanState &= ~(sString | sSingleQuoted);
+    if (continued)
+        FScanState |= quote == '"' ? sString : sString | sSingleQuoted;
 }
 
 void TCSSRTF::Dispatch()
@@ -250,7 +301,7 @@ void TCSSRTF::Dispatch()
         return EndToken(p + 1, kSymbol);
     case cAt: return ScanAtKeyword(p);
     case cBang: return ScanImportant(p);
-    case cQuote: return EndToken(pastString(s, p), kString);
+    case cQuote: return ScanString(p + 1, at(s, p));
     case cSlash:
         if (at(s, p + 1) == '*')
             return ScanComment(p + 2);

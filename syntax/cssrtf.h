@@ -25,7 +25,13 @@ public:
         sAtBlock = 4,      // an at-rule's prelude; its block holds declarations
         sAttrName = 5,     // inside "[" of a selector
         sAttrValue = 6,    // inside "[" after its operator
-        sComment = 0x80,   // a flag over the others: inside a block comment
+        // Flags over the others: inside a block comment, or inside a string
+        // that a backslash continued past its line end (single-quoted with
+        // sSingleQuoted).
+        sComment = 0x80,
+        sString = 0x40,
+        sSingleQuoted = 0x20,
+        sWithin = sComment | sString | sSingleQuoted,
     };
     enum Kind : std::uint8_t {
         kEnd,
@@ -90,6 +96,8 @@ public:
 private:
     void Dispatch();
     void ScanComment(std::ptrdiff_t p);
+    void ScanString(std::ptrdiff_t p, std::uint8_t quote);
+    void ScanWithin();
     void ScanName(std::ptrdiff_t p);
     void ScanDeclarationStart(std::ptrdiff_t p);
     void ScanValueWord(std::ptrdiff_t p);
@@ -102,7 +110,7 @@ private:
 
     bool InDeclarations() const;
     std::uint8_t ItemStart() const { return InDeclarations() ? sDeclaration : sSelector; }
-    std::uint8_t BaseState() const { return FScanState & ~sComment; }
+    std::uint8_t BaseState() const { return FScanState & ~sWithin; }
 
     // Depth in bits 24..30 (at most 127), then a bit per recorded level:
     // set when that level's block holds declarations.
