@@ -212,7 +212,7 @@ bool TCSSRTF::InDeclarations() const
     return (FBlocks >> (depth - 1)) & 1;
 }
 
-void TCSSRTF::Advance()
+[[gnu::always_inline]] inline void TCSSRTF::Advance()
 {
     FTokenStart = FPosition;
     if (FScanState & sWithin)
@@ -249,7 +249,7 @@ void TCSSRTF::ScanString(std::ptrdiff_t p, std::uint8_t quote)
         FScanState |= quote == '"' ? sString : sString | sSingleQuoted;
 }
 
-void TCSSRTF::Dispatch()
+[[gnu::always_inline]] inline void TCSSRTF::Dispatch()
 {
     const char* s = FSource;
     const std::ptrdiff_t p = FPosition;
