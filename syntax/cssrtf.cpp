@@ -13,6 +13,7 @@ enum : std::uint8_t {
     cBracketClose, cEquals, cAt, cBang, cQuote, cSlash, cBackslash, cStar, cCombinator, cSymbol
 };
 
+// Bytes above ASCII begin names, as letters do; DEL does not.
 constexpr ByteTable kClasses = classTable(cSymbol, {
     {kWordBytes, cName}, {kHighBytes, cName}, {"\x7F", cSymbol}, {kDigitBytes, cDigit}, {"-", cMinus},
     {"+", cPlus}, {".", cDot}, {"#", cHash}, {":", cColon}, {";", cSemicolon}, {"{", cOpen}, {"}", cClose},
