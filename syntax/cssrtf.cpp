@@ -384,7 +384,7 @@ void TCSSRTF::ScanValueWord(std::ptrdiff_t p)
 
 // "url(" from p, just past the "(": with a quoted string after it (blanks
 // aside) the token ends here and the string follows as a string; otherwise
-// the unquoted address is part of it, up to ")" or the line end.
+// the unquoted address belongs to it, up to ")" or the line end.
 void TCSSRTF::ScanUrl(std::ptrdiff_t p)
 {
     const char* s = FSource;
