@@ -1,5 +1,6 @@
 #include "syntax/converters.h"
 
+#include "syntax/cssrtf.h"
 #include "syntax/htmlrtf.h"
 #include "syntax/jscriptrtf.h"
 #include "syntax/pasrtf.h"
@@ -24,6 +25,7 @@ constexpr std::string_view kJScriptExtensions[] = {".java", ".js"};
 constexpr std::string_view kVBScriptExtensions[] = {".vbs"};
 constexpr std::string_view kPascalExtensions[] = {".pas"};
 constexpr std::string_view kXmlExtensions[] = {".xml"};
+constexpr std::string_view kCssExtensions[] = {".css"};
 
 constexpr SyntaxEntry kSyntaxes[] = {
     {"HTML", kHtmlExtensions, &make<THTMLRTF>},
@@ -33,6 +35,7 @@ constexpr SyntaxEntry kSyntaxes[] = {
     {"DELPHI SCRIPT", kPascalExtensions, &make<TPasRTF>},
     {"SQL", {}, &make<TSQLRTF>},
     {"XML", kXmlExtensions, &make<TXMLRTF>},
+    {"CSS", kCssExtensions, &make<TCSSRTF>},
 };
 
 } // namespace

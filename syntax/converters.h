@@ -16,7 +16,7 @@ struct SyntaxEntry {
 };
 
 // Every syntax name, in the order the editor's syntax box lists them:
-// "HTML", "PHP", "JAVA SCRIPT", "VBSCRIPT", "DELPHI SCRIPT", "SQL", "XML".
+// "HTML", "PHP", "JAVA SCRIPT", "VBSCRIPT", "DELPHI SCRIPT", "SQL", "XML", "CSS".
 std::span<const SyntaxEntry> syntaxTable();
 
 // The entry of a syntax name, or nullptr for any other text.

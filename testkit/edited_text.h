@@ -75,13 +75,15 @@ private:
 };
 
 // Pieces that open or close what changes a scanner's state for a long way:
-// comments, strings, script and server blocks, tags, line ends.
+// comments, strings, script and server blocks, tags, style sheets' blocks,
+// at-rules and declarations, line ends. The NUL comes last.
 inline const std::vector<std::string_view>& statePieces()
 {
     static const std::vector<std::string_view> pieces = {
         "/*", "*/", "<!--", "-->", "\"", "'", "\"\"\"", "<?php ", "?>", "<%", "%>", "<script>",
         "</script>", "<", ">", "=", "&amp;", "&", "{", "}", "(*", "*)", "asm ", "end;", "property ",
         "--", "#", "//", "\r\n", "\n", "\r", " ", "<![CDATA[", "]]>", "<!DOCTYPE ", "\\", "x",
+        ";", ":", "@media x", "@font-face", "url(", "a:hover{",
         std::string_view("\0", 1),
     };
     return pieces;

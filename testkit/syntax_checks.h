@@ -72,7 +72,7 @@ inline std::string_view corpusFolder(std::string_view syntaxName)
 {
     static constexpr std::pair<std::string_view, std::string_view> kFolders[] = {
         {"HTML", "html"}, {"XML", "xml"},           {"JAVA SCRIPT", "js"}, {"PHP", "php"},
-        {"VBSCRIPT", "vbs"}, {"DELPHI SCRIPT", "pas"}, {"SQL", "sql"},
+        {"VBSCRIPT", "vbs"}, {"DELPHI SCRIPT", "pas"}, {"SQL", "sql"},         {"CSS", "css"},
     };
     for (const auto& [name, folder] : kFolders)
         if (name == syntaxName)
@@ -91,7 +91,7 @@ inline std::vector<std::string_view> syntaxNamesAndFallback()
     return names;
 }
 
-// The script syntaxes: every syntax of the table but the markup ones.
+// Every syntax of the table but the markup ones: the scripts and CSS.
 inline std::vector<std::string_view> scriptSyntaxNames()
 {
     std::vector<std::string_view> names;
@@ -99,6 +99,26 @@ inline std::vector<std::string_view> scriptSyntaxNames()
         if (!isHtmlSyntax(e.name) && e.name != "XML")
             names.push_back(e.name);
     return names;
+}
+
+// Runs the whole scan: empty when no token is empty, a line break is only
+// ever a token of its own and the tokens cover the text up to its first NUL.
+inline std::string checkTokens(std::string_view syntaxName, const std::string& text)
+{
+    auto c = createConverter(syntaxName);
+    c->LoadText(text);
+    std::size_t bytes = 0;
+    for (; !c->AtEnd(); c->Advance()) {
+        std::string_view t = c->TokenText();
+        if (t.empty())
+            return "an empty token at " + std::to_string(bytes);
+        if (t.find_first_of("\r\n") != std::string_view::npos && t != "\r\n" && t != "\r" && t != "\n")
+            return "a line break inside a token at " + std::to_string(bytes);
+        bytes += t.size();
+    }
+    if (bytes != std::string(text.c_str()).size())
+        return "the tokens do not cover the text";
+    return {};
 }
 
 // Empty when the round trip holds, else what went wrong.

@@ -222,6 +222,7 @@ struct Opener {
 constexpr Opener kOpeners[] = {
     {"HTML", "<!-", Qt::Key_Minus},   {"XML", "<!-", Qt::Key_Minus},     {"JAVA SCRIPT", "/", Qt::Key_Asterisk},
     {"PHP", "/", Qt::Key_Asterisk},   {"SQL", "/", Qt::Key_Asterisk},    {"DELPHI SCRIPT", "", Qt::Key_BraceLeft},
+    {"CSS", "/", Qt::Key_Asterisk},
 };
 
 double timedKey(vorn::TEditPane* pane, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

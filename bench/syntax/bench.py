@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Speed and memory of the syntax-to-RTF conversion, side by side with peers.
 
-For each language's 1 MB and 10 MB corpus files (the build's VORN_CORPUS_DIR, the 10 MB
+For each language's 1 MB and 10 MB corpus files (the corpus the build assembled, the 10 MB
 ones unpacked to a temporary folder) this runs, in turn and alternating the
 order round by round:
     vornrtf --syntax NAME FILE      highlight -O rtf -S LANG FILE      pygmentize -f rtf -l LEXER FILE
@@ -34,14 +34,20 @@ DEFAULT_CORPUS = os.path.normpath(os.path.join(CHECKOUT, "..", "shared", "corpus
 
 
 def corpus_dir(build):
-    """The corpus folder the build was configured with."""
+    """The corpus folder the build assembled (corpus/README.md), else the one it
+    was configured with."""
+    found = {}
     try:
         with open(os.path.join(build, "CMakeCache.txt")) as f:
             for line in f:
-                if line.startswith("VORN_CORPUS_DIR:"):
-                    return line.split("=", 1)[1].strip()
+                for key in ("VORN_CORPUS_BUILD_DIR:", "VORN_CORPUS_DIR:"):
+                    if line.startswith(key):
+                        found[key] = line.split("=", 1)[1].strip()
     except OSError:
         pass
+    for key in ("VORN_CORPUS_BUILD_DIR:", "VORN_CORPUS_DIR:"):
+        if key in found and os.path.isdir(found[key]):
+            return found[key]
     return DEFAULT_CORPUS
 
 # folder: (vornrtf syntax name, highlight syntax, pygments lexer)
@@ -53,6 +59,7 @@ LANGS = {
     "vbs": ("VBSCRIPT", "vb", "vbscript"),
     "pas": ("DELPHI SCRIPT", "pas", "delphi"),
     "sql": ("SQL", "sql", "sql"),
+    "css": ("CSS", "css", "css"),
 }
 
 

@@ -157,12 +157,13 @@ TEST_F(EditorTest, APassCollapsesTheSelectionAndSetsTheWindowState)
     EXPECT_TRUE(ui().Check1->isChecked());
     EXPECT_EQ(ui().lineedit->text(), QStringLiteral("2"));
 
-    // Any text but the six other names colours as HTML.
+    // Any text but the seven other names colours as HTML.
     const struct {
         const char* syntax;
         bool automatic;
-    } names[] = {{"PHP", false}, {"XML", false}, {"SQL", false}, {"VBSCRIPT", false},
-                 {"DELPHI SCRIPT", false}, {"JAVA SCRIPT", false}, {"php", true}, {"", true}, {"HTML", true}};
+    } names[] = {{"PHP", false},         {"XML", false},         {"SQL", false}, {"VBSCRIPT", false},
+                 {"DELPHI SCRIPT", false}, {"JAVA SCRIPT", false}, {"CSS", false}, {"css", true},
+                 {"php", true},          {"", true},             {"HTML", true}};
     for (const auto& n : names) {
         ui().synlist->setEditText(QString::fromLatin1(n.syntax));
         form->setMarker(QString());

@@ -10,6 +10,7 @@
 #include "manager/manager.h"
 #include "manager/quickcode.h"
 #include "platform/errors.h"
+#include "syntax/converters.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -72,7 +73,14 @@ TEST_F(EditorTest, WindowsExistHiddenWithTheirCaptions)
         EXPECT_FALSE(w.window->isVisible()) << w.caption;
     }
     EXPECT_EQ(ui().synlist->currentText(), QStringLiteral("HTML"));
-    EXPECT_EQ(ui().synlist->count(), 7);
+    // The syntax box lists the syntax table's names, in its order.
+    QStringList names;
+    for (const vorn::SyntaxEntry& e : vorn::syntaxTable())
+        names << QString::fromLatin1(e.name.data(), static_cast<qsizetype>(e.name.size()));
+    QStringList listed;
+    for (int i = 0; i < ui().synlist->count(); ++i)
+        listed << ui().synlist->itemText(i);
+    EXPECT_EQ(listed, names);
 }
 
 TEST_F(EditorTest, NewGivesTheTemplateAndMarkerZero)
@@ -158,10 +166,17 @@ TEST_F(EditorTest, SyntaxFollowsTheExtensionCaseSensitively)
     EXPECT_FALSE(ui().Check1->isChecked());
     form->LoadDocument(path("site/query.sql"));
     EXPECT_EQ(ui().synlist->currentText(), QStringLiteral("JAVA SCRIPT"));
+    const std::string sheet = "a:hover { color: #fff; } /* c */";
+    writeBytes(path("site/style.css"), sheet);
+    form->LoadDocument(path("site/style.css"));
+    EXPECT_EQ(ui().synlist->currentText(), QStringLiteral("CSS"));
+    EXPECT_EQ(paneStyles(pane), expectedStyles(sheet, "CSS"));
+    EXPECT_NE(expectedStyles(sheet, "CSS"), expectedStyles(sheet, "JAVA SCRIPT"));
 
     EXPECT_EQ(TForm1::SyntaxOfFile(QStringLiteral("/a/b.pas")), QStringLiteral("DELPHI SCRIPT"));
     EXPECT_EQ(TForm1::SyntaxOfFile(QStringLiteral("/a.b/c")), std::nullopt);
     EXPECT_EQ(TForm1::SyntaxOfFile(QStringLiteral("x.php3")), std::nullopt);
+    EXPECT_EQ(TForm1::SyntaxOfFile(QStringLiteral("x.CSS")), std::nullopt);
 }
 
 TEST_F(EditorTest, MarkerAfterOpenTypingAndSyntaxChange)

@@ -18,7 +18,7 @@ TEST(SyntaxTable, NamesInTheEditorsOrder)
     for (const SyntaxEntry& e : syntaxTable())
         names.push_back(e.name);
     const std::vector<std::string_view> expected = {"HTML", "PHP", "JAVA SCRIPT", "VBSCRIPT",
-                                                    "DELPHI SCRIPT", "SQL", "XML"};
+                                                    "DELPHI SCRIPT", "SQL", "XML", "CSS"};
     EXPECT_EQ(names, expected);
 }
 
@@ -27,6 +27,7 @@ TEST(SyntaxTable, ExtensionsChooseTheEditorsSyntax)
     const std::pair<std::string_view, const char*> cases[] = {
         {".htm", "HTML"},    {".html", "HTML"},         {".php", "PHP"}, {".java", "JAVA SCRIPT"},
         {".js", "JAVA SCRIPT"}, {".vbs", "VBSCRIPT"},   {".pas", "DELPHI SCRIPT"}, {".xml", "XML"},
+        {".css", "CSS"},     {".CSS", nullptr},         {".scss", nullptr},
         {".sql", nullptr},   {".HTM", nullptr},         {".txt", nullptr}, {"htm", nullptr},
         {"", nullptr},       {".html.bak", nullptr},
     };

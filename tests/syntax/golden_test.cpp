@@ -65,8 +65,7 @@ TEST_P(Golden, TokenDumpsAndDocuments)
     const Language lang = GetParam();
     ASSERT_FALSE(lang.folder.empty()) << lang.syntaxName << " has no golden folder";
     const fs::path folder = fs::path(VORN_TEST_DIR) / lang.folder;
-    if (!fs::is_directory(folder))
-        GTEST_SKIP() << "no golden files for " << lang.folder;
+    ASSERT_TRUE(fs::is_directory(folder)) << "no golden files for " << lang.syntaxName;
     const char* bless = std::getenv("VORN_BLESS");
     const bool rewrite = bless && std::string(bless) == "1";
 

@@ -114,6 +114,21 @@ TEST(Incremental, RandomEditsOfCorpusTextGiveTheStylesOfAWholeScan)
     }
 }
 
+// A style sheet with what the corpus lacks: rules nested in rules and in
+// at-rules, strings continued over lines, comments over lines.
+TEST(Incremental, NestedStyleSheetUnderEdits)
+{
+    std::string sheet;
+    for (int i = 0; i < 200; ++i) {
+        const std::string n = std::to_string(i);
+        sheet += "@media (min-width: " + n + "px) {\r\n  .a" + n + " { color: #fff; &:hover { b: url(x.png) }\r\n"
+                 "    a:hover { content: \"s\\\r\nt\"; } }\r\n  /* c\r\n */ div { --x: 1 !important; }\r\n}\r\n"
+                 "@font-face { src: url('f.woff') }\r\n";
+    }
+    randomEdits("CSS", sheet, 1, 6, 300);
+    randomEdits("CSS", sheet, 512, 7, 300);
+}
+
 // Edits whose effect runs to the end of the text and back, and a scan that
 // a NUL ends.
 TEST(Incremental, StateChangesThatReachTheEnd)

@@ -21,6 +21,7 @@
 namespace fs = std::filesystem;
 using namespace vorn;
 using vorn::syntaxtest::checkRoundTrip;
+using vorn::syntaxtest::checkTokens;
 using vorn::syntaxtest::convert;
 
 namespace {
@@ -181,26 +182,6 @@ std::string repeat(const std::string& unit, std::size_t bytes)
     while (s.size() < bytes)
         s += unit;
     return s;
-}
-
-// Runs the whole scan: no empty token, and a line break only ever as a
-// token of its own.
-std::string checkTokens(std::string_view syntax, const std::string& text)
-{
-    auto c = createConverter(syntax);
-    c->LoadText(text);
-    std::size_t bytes = 0;
-    for (; !c->AtEnd(); c->Advance()) {
-        std::string_view t = c->TokenText();
-        if (t.empty())
-            return "an empty token at " + std::to_string(bytes);
-        if (t.find_first_of("\r\n") != std::string_view::npos && t != "\r\n" && t != "\r" && t != "\n")
-            return "a line break inside a token at " + std::to_string(bytes);
-        bytes += t.size();
-    }
-    if (bytes != std::string(text.c_str()).size())
-        return "the tokens do not cover the text";
-    return {};
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The converters' token tables: what a row says of its kind is what the
 // pane shows, on the RTF path and the style path alike, and the checks on a
 // table catch the slips that hand-aligned tables used to let through.
+#include "syntax/cssrtf.h"
 #include "syntax/htmlrtf.h"
 #include "syntax/jscriptrtf.h"
 #include "syntax/pasrtf.h"
@@ -69,6 +70,7 @@ TEST(TokenKinds, EveryRowReachesThePaneAsItSays)
     checkEveryRow<TVBScriptRTF>("VBSCRIPT");
     checkEveryRow<TPasRTF>("DELPHI SCRIPT");
     checkEveryRow<TSQLRTF>("SQL");
+    checkEveryRow<TCSSRTF>("CSS");
 }
 
 TEST(TokenKinds, TableChecksCatchSlips)

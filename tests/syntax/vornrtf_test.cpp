@@ -90,6 +90,13 @@ TEST(Vornrtf, SyntaxNamesPickConvertersAsTheEditorDoes)
     auto c = createConverter("XML");
     c->LoadText(text);
     EXPECT_EQ(tokens.out, dumpTokens(*c));
+    // Every name of the table, CSS's included.
+    const std::string sheet = "a:hover { color: #fff; }";
+    const std::string sheetFile = writeTemp("vornrtf_names.css", sheet);
+    for (const SyntaxEntry& e : syntaxTable())
+        EXPECT_EQ(run("--syntax '" + std::string(e.name) + "' '" + sheetFile + "'").out,
+                  syntaxtest::convert(e.name, sheet))
+            << e.name;
 }
 
 TEST(Vornrtf, HelpErrorsAndExitStatus)
