@@ -1,6 +1,7 @@
 #include "editor/pane.h"
 
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
 
@@ -23,6 +24,10 @@ TEditPane::TEditPane(QWidget* parent) : QsciScintilla(parent)
     accessibilityActiveChanged(QAccessible::isActive());
     QAccessible::installActivationObserver(this);
     SendScintilla(SCI_SETEOLMODE, SC_EOL_CRLF);
+    // Tab types a tab: in a line's leading blanks Scintilla would otherwise
+    // rewrite them as an indentation of its own, changing what was typed.
+    SendScintilla(SCI_SETTABINDENTS, 0UL);
+    SendScintilla(SCI_SETBACKSPACEUNINDENTS, 0UL);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
     setMarginWidth(1, 0);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -206,6 +211,24 @@ bool TEditPane::event(QEvent* e)
         if (k->text() == QLatin1String("/") && closeTag()) {
             if (pending_)
                 runPendingChange();
+            return true;
+        }
+    }
+    // QScintilla drops the text of a key beyond the BMP (a surrogate pair),
+    // or raises an error on it; such a key's text goes in as an input
+    // method's commit of the same text, as typed.
+    if (e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const QString text = k->text();
+        if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+            std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); })) {
+            if (!isReadOnly()) {
+                QInputMethodEvent commit;
+                commit.setCommitString(text);
+                inputMethodEvent(&commit);
+                if (pending_)
+                    runPendingChange();
+            }
             return true;
         }
     }

@@ -46,6 +46,40 @@ TEST(Alone, TypingIntoThePaneKeepsTheStylesOfAWholeScan)
     EXPECT_EQ(paneStyles(pane), syntaxtest::stylePathStyles(syntax, text));
 }
 
+// A key types what it shows and nothing else: a character beyond the BMP
+// (a compose key sends one as a key's text), and Tab among a line's leading
+// blanks, which stay as they were typed.
+TEST(Alone, KeysTypeWhatTheyShowAndNothingElse)
+{
+    const struct {
+        const char* text;
+        long caret;
+        const char* key;  // the key's text; "\t" is the Tab key
+        const char* want;
+    } cases[] = {
+        {"x", 1, "\U0001F600", "x\xF0\x9F\x98\x80"},
+        {"a\r\nb", 3, "\u20ac\U0001F600", "a\r\n\xE2\x82\xAC\xF0\x9F\x98\x80" "b"},
+        {"  x\r\n", 1, "\t", " \t x\r\n"},
+        {"    x", 4, "\t", "    \tx"},
+        {"\t x", 2, "\t", "\t \tx"},
+        {"ab", 1, "\t", "a\tb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TEditPane pane;
+        pane.setBytes(c.text);
+        pane.show();
+        pane.collapseSelectionAt(c.caret);
+        const QString key = QString::fromUtf8(c.key);
+        if (key == QLatin1String("\t"))
+            QTest::keyClick(&pane, Qt::Key_Tab);
+        else
+            QTest::sendKeyEvent(QTest::Press, &pane, Qt::Key_unknown, key, Qt::NoModifier);
+        EXPECT_EQ(pane.text8(), c.want);
+        EXPECT_EQ(pane.caretPos(), c.caret + static_cast<long>(std::string(c.want).size() - std::string(c.text).size()));
+    }
+}
+
 TEST(Alone, DocumentKeepsItsFileBytesNameAndMarker)
 {
     const testkit::ScratchFolder scratch("alone");
