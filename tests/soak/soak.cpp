@@ -7,7 +7,7 @@
 // memory as it goes.
 //
 //   vorn_soak [--seed N] [--steps N | --minutes M] [--rss-every N]
-//             [--max-text BYTES] [--trace]
+//             [--max-text BYTES] [--corpus DIR] [--trace]
 //
 // It prints the seed first; a failure prints the seed, the step and what was
 // being done, and the same seed with --steps reaches it again.
@@ -17,11 +17,13 @@
 #include "editor/form1.h"
 #include "editor/pane.h"
 #include "editor/preview.h"
+#include "editor/recovery.h"
 #include "editor/smallwindows.h"
 #include "manager/manager.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/file_widgets.h"
+#include "platform/journal.h"
 #include "testkit/scratch.h"
 #include "tests/editor/styles.h"
 #include "tests/soak/text_rules.h"
@@ -32,6 +34,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -78,7 +81,8 @@ struct Options {
     long steps = -1;       // or run for minutes
     double minutes = -1;
     long rssEvery = 1000;
-    std::size_t maxText = 16 * 1024;
+    std::size_t maxText = 48 * 1024;
+    std::string corpus = VORN_CORPUS_DIR;  // real pages and scripts to paste from
     bool trace = false;
 };
 
@@ -86,7 +90,7 @@ struct Options {
 {
     std::fprintf(stderr,
                  "vorn_soak: %s\nusage: vorn_soak [--seed N] [--steps N | --minutes M] [--rss-every N] "
-                 "[--max-text BYTES] [--trace]\n",
+                 "[--max-text BYTES] [--corpus DIR] [--trace]\n",
                  why);
     std::exit(2);
 }
@@ -113,6 +117,8 @@ Options parseOptions(int argc, char** argv)
                 o.rssEvery = std::max(1L, std::stol(value()));
             else if (a == "--max-text")
                 o.maxText = std::stoul(value());
+            else if (a == "--corpus")
+                o.corpus = value();
             else if (a == "--trace")
                 o.trace = true;
             else
@@ -227,6 +233,9 @@ struct Model {
     bool clipboardKnown = false;
     std::vector<std::string> states;  // the texts since the history began
     std::size_t at = 0;               // which of them the text is
+    // Changed since it was saved or replaced: the journal must catch up
+    // with it once typing pauses.
+    bool journalDue = false;
 
     void startHistory()
     {
@@ -241,7 +250,13 @@ struct Model {
         states.resize(at + 1);
         states.push_back(text);
         ++at;
+        changed();
+    }
+    // A pass: the document is modified and its journal due.
+    void changed()
+    {
         marker = QStringLiteral("1");
+        journalDue = true;
     }
     bool modified() const { return marker == QLatin1String("1"); }
     bool untitled() const { return fileName == kUntitled; }
@@ -301,6 +316,7 @@ private:
     void stepFrames();
     void stepCodeGenerator();
     void stepPreviewWait();
+    void expectJournal();
     void stepUpdatePreview();
     void stepToggle();
     void stepTrim();
@@ -336,6 +352,7 @@ private:
     void clickAt(std::size_t pos, Qt::KeyboardModifiers mods = {});
     QPoint pointOf(std::size_t pos);
     std::size_t randomBoundary();
+    std::size_t nearBoundary(std::size_t reach);
     Key randomKey();
     std::string randomText(std::size_t maxLen, bool lineEnds);
     std::string randomWord();
@@ -373,8 +390,11 @@ private:
     std::vector<QString> syntaxNames_;  // the syntax box's entries
     std::vector<QString> expectedMessages_;
     std::vector<std::string> quickCode_[2];  // the two lists' entries, from their files
+    std::vector<std::string> material_;      // the start of each corpus file: text to paste
     std::map<std::string, long> counts_;
     long clicksMissed_ = 0;
+    double textBytes_ = 0;  // summed over the steps
+    std::size_t largestText_ = 0;
 
     SoakDialogs dialogs_;
     std::unique_ptr<EditorWindows> windows_;
@@ -450,7 +470,9 @@ void Session::fail(const std::string& what)
         writeDisk(kept + QStringLiteral("/pane.txt"), pane_->text8());
         std::fprintf(stderr, "  the model's and the pane's text: %s/\n", qPrintable(kept));
     }
-    std::fprintf(stderr, "  again: scripts/soak --seed %llu --steps %ld\n",
+    const QByteArray again = qEnvironmentVariableIsEmpty("VORN_SOAK_AGAIN") ? QByteArray("vorn_soak")
+                                                                            : qgetenv("VORN_SOAK_AGAIN");
+    std::fprintf(stderr, "  again: %s --seed %llu --steps %ld\n", again.constData(),
                  static_cast<unsigned long long>(opt_.seed), step_);
     std::fflush(stderr);
     std::_Exit(1);
@@ -605,6 +627,18 @@ void Session::clickAt(std::size_t pos, Qt::KeyboardModifiers mods)
         ++clicksMissed_;
 }
 
+// A place within reach bytes of the caret.
+std::size_t Session::nearBoundary(std::size_t reach)
+{
+    const std::string& t = model_.text;
+    const std::size_t caret = static_cast<std::size_t>(pane_->caretPos());
+    const std::size_t from = caret > reach ? caret - reach : 0;
+    std::size_t pos = std::min(t.size(), from + rand(2 * reach + 1));
+    while (!isCharBoundary(t, pos))
+        --pos;
+    return pos;
+}
+
 std::size_t Session::randomBoundary()
 {
     const std::string& t = model_.text;
@@ -736,7 +770,8 @@ void Session::guardModals()
         const bool yes = promptAnswer_ == 1;
         promptAnswer_ = -1;
         promptCame_ = true;
-        click(yes ? prompt_->dxButton1 : prompt_->dxButton2, Qt::LeftButton);
+        // Straight away: running the event loop here would come back in.
+        QTest::mouseClick(yes ? prompt_->dxButton1 : prompt_->dxButton2, Qt::LeftButton);
         return;
     }
     if (unexpectedModal_.isEmpty())
@@ -777,6 +812,13 @@ void Session::writeFixtures()
                 " &amp; <!-- note --> <b>bold</b> \xe2\x82\xac</p>\r\n";
     page += "</body>\r\n</html>\r\n";
     add(QStringLiteral("page.htm"), page);
+    // Long enough that a pass resumes from saved points and stops at others.
+    std::string big = material_.empty() ? std::string() : material_.front().substr(0, 40000);
+    while (big.size() < 40000)
+        big += page;
+    while (!isCharBoundary(big, big.size()))
+        big.pop_back();
+    add(QStringLiteral("big.htm"), big);
     add(QStringLiteral("latin.htm"), "<p>caf\xe9 \x80 \x93quoted\x94 \x81\x8d\x8f\x90\x9d \xff</p>\r\n<b>x</b>\r\n");
     add(QStringLiteral("mixed.html"), std::string("<b>a</b>\nline\rmore\r\n<i>t\0after</i>\r\n", 37));
     add(QStringLiteral("empty.htm"), "");
@@ -844,6 +886,16 @@ int Session::run()
               "Show Project Start=0\r\nShow Manager Start=0\r\nShow Preview Start=0\r\n"
               "[Vorn Interface]\r\nHeight=400\r\nWidth=800\r\nLeft=0\r\nTop=0\r\n"
               "Height Pr=400\r\nWidth Pr=600\r\nLeft Pr=100\r\nTop Pr=100\r\n");
+    for (const char* name : {"html/big-1mb.html", "php/big-1mb.php", "js/big-1mb.js", "vbs/big-1mb.vbs",
+                             "pas/big-1mb.pas", "sql/big-1mb.sql", "xml/big-1mb.xml"}) {
+        std::string bytes = readDisk(QString::fromStdString(opt_.corpus + "/" + name));
+        if (bytes == "<missing>")
+            continue;
+        bytes.resize(std::min<std::size_t>(bytes.size(), 256 * 1024));
+        while (!isCharBoundary(bytes, bytes.size()))
+            bytes.pop_back();
+        material_.push_back(paneTextOf(bytes));
+    }
     writeFixtures();
     for (int list = 0; list < 2; ++list) {
         const QString file = dataFolder() + QStringLiteral("qcode/html%1.qzl").arg(list + 1);
@@ -904,6 +956,8 @@ int Session::run()
             recent_.pop_front();
         if (step_ % opt_.rssEvery == 0)
             sampleMemory();
+        textBytes_ += model_.text.size();
+        largestText_ = std::max(largestText_, model_.text.size());
     }
     --step_;
     summary(static_cast<double>(clock.elapsed()) / 1000.0);
@@ -937,8 +991,8 @@ void Session::oneStep()
         {"find", 40, &Session::stepFind},
         {"goto", 25, &Session::stepGoto},
         {"save", 25, &Session::stepSave},
-        {"open", 20, &Session::stepOpen},
-        {"new", 6, &Session::stepNew},
+        {"open", 12, &Session::stepOpen},
+        {"new", 3, &Session::stepNew},
         {"manager insert", 25, &Session::stepManagerInsert},
         {"quick code", 20, &Session::stepQuickCode},
         {"frames", 2, &Session::stepFrames},
@@ -978,6 +1032,8 @@ void Session::summary(double seconds)
     for (const auto& [name, n] : counts_)
         mix += " " + name + " " + std::to_string(n) + ",";
     std::printf("soak: steps by kind:%s clicks that missed their place %ld\n", mix.c_str(), clicksMissed_);
+    std::printf("soak: text %.0f bytes on average, %zu at most\n", step_ > 0 ? textBytes_ / static_cast<double>(step_) : 0.0,
+                largestText_);
     if (samples_.size() >= 2) {
         // Steady: once a fifth of the run is behind, when the text has
         // reached its bound a few times and the caches are warm.
@@ -1088,15 +1144,16 @@ void Session::stepDelete()
 void Session::stepNavigate()
 {
     const std::uint64_t r = rand(100);
-    if (r < 35) {
+    if (r < 40) {
         const std::size_t pos = randomBoundary();
         doing("click at " + std::to_string(pos));
         clickAt(pos);
-    } else if (r < 50) {
-        const std::size_t pos = randomBoundary();
+    } else if (r < 52) {
+        // Mostly a few lines around the caret, now and then far away.
+        std::size_t pos = chance(80) ? nearBoundary(300) : randomBoundary();
         doing("shift+click at " + std::to_string(pos));
         clickAt(pos, Qt::ShiftModifier);
-    } else if (r < 55) {
+    } else if (r < 53) {
         doing("select all (Ctrl+A)");
         QTest::keyClick(pane_, Qt::Key_A, Qt::ControlModifier);
         if (selection().start != 0 || selection().end != model_.text.size())
@@ -1131,9 +1188,21 @@ void Session::stepPaste()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!model_.clipboardKnown || chance(50)) {
-        const std::string text = randomText(rand(10) == 0 ? 3000 : 60, true);
+        std::string text;
+        if (!material_.empty() && chance(35)) {
+            // A piece of a real page or script.
+            const std::string& m = material_[rand(material_.size())];
+            std::size_t from = rand(m.size()), to = std::min(m.size(), from + 200 + rand(8000));
+            while (!isCharBoundary(m, from))
+                --from;
+            while (!isCharBoundary(m, to))
+                --to;
+            text = m.substr(from, to - from);
+        } else {
+            text = randomText(rand(10) == 0 ? 3000 : 60, true);
+        }
         clipboard->setText(qs(text));
-        model_.clipboard = text;
+        model_.clipboard = utf8(qs(text));
         model_.clipboardKnown = true;
     }
     if (utf8(clipboard->text()) != model_.clipboard)
@@ -1164,7 +1233,7 @@ void Session::stepCopyCut()
 {
     Sel s = selection();
     if (s.start == s.end) {
-        const std::size_t a = randomBoundary(), b = randomBoundary();
+        const std::size_t a = nearBoundary(2000), b = nearBoundary(2000);
         clickAt(std::min(a, b));
         clickAt(std::max(a, b), Qt::ShiftModifier);
         s = selection();
@@ -1241,7 +1310,7 @@ void Session::stepUndoRedo()
     note(" -> state " + std::to_string(*landed));
     model_.at = *landed;
     model_.text = now;
-    model_.marker = QStringLiteral("1");
+    model_.changed();
 }
 
 void Session::stepSyntax()
@@ -1259,7 +1328,7 @@ void Session::stepSyntax()
         const std::string picked = utf8(syntaxNames_[static_cast<std::size_t>(row)]);
         if (picked != model_.syntax) {
             model_.syntax = picked;
-            model_.marker = QStringLiteral("1");  // the pass of a syntax change
+            model_.changed();  // the pass of a syntax change
         }
         return;
     }
@@ -1276,7 +1345,7 @@ void Session::stepSyntax()
         const std::string now = utf8(field->text());
         if (now != model_.syntax) {
             model_.syntax = now;
-            model_.marker = QStringLiteral("1");
+            model_.changed();
         }
     }
     // Editing ends when the pane gets the focus back: the box may take the
@@ -1292,7 +1361,7 @@ void Session::stepSyntax()
             fail("the syntax box turned \"" + utf8(typed) + "\" into \"" + shown + "\"");
         note(" -> " + shown);
         model_.syntax = shown;
-        model_.marker = QStringLiteral("1");
+        model_.changed();
     }
     (void)old;
 }
@@ -1426,6 +1495,7 @@ bool Session::expectSave(const QString& path)
     disk_[path] = *bytes;
     model_.fileName = path;
     model_.marker.clear();
+    model_.journalDue = false;
     return true;
 }
 
@@ -1490,6 +1560,7 @@ void Session::expectLoaded(const QString& path)
     model_.text = paneTextOf(disk_[path], &model_.windows1252);
     model_.fileName = path;
     model_.marker.clear();
+    model_.journalDue = false;
     const QString ext = QFileInfo(path).suffix();
     static const std::map<QString, std::string> bySuffix = {
         {QStringLiteral("htm"), "HTML"},   {QStringLiteral("html"), "HTML"},          {QStringLiteral("php"), "PHP"},
@@ -1505,7 +1576,8 @@ void Session::stepOpen()
     std::vector<QString> files;
     for (const auto& [path, bytes] : disk_)
         files.push_back(path);
-    QString path = files[rand(files.size())];
+    // Long documents now and then, or the steps see mostly short ones.
+    QString path = chance(30) ? sitePath(QStringLiteral("big.htm")) : files[rand(files.size())];
     const std::uint64_t how = rand(10);
     doing(std::string("open ") + utf8(path) + (how < 4 ? " (Ctrl+O)" : how < 7 ? " (File menu)" : " (manager's file list)"));
     if (readDisk(path) != disk_[path])
@@ -1559,6 +1631,7 @@ void Session::expectNewPage()
     model_.fileName = kUntitled;
     model_.windows1252 = false;
     model_.marker = QStringLiteral("0");
+    model_.journalDue = false;
     model_.startHistory();
 }
 
@@ -1662,6 +1735,7 @@ void Session::stepFrames()
         model_.fileName = kUntitled;
         model_.text = paneTextOf(readDisk(dataFolder() + QStringLiteral("frametemp.htm")), &model_.windows1252);
         model_.marker = QStringLiteral("1");  // the pane was changed
+        model_.journalDue = false;            // a template is nobody's work yet
         model_.startHistory();
     }
     activateMain();
@@ -1762,12 +1836,14 @@ void Session::stepPreviewWait()
 {
     const bool due = timer1_->isActive();
     const bool automatic = check1_->isChecked();
+    // Now and then long enough for the recovery journal to catch up too.
+    const bool journal = chance(40);
     const QString target = automaticPreviewTarget();
     doing(std::string("wait for the preview") + (due ? "" : " (none due)") + (automatic ? "" : " (automatic preview off)") +
-          " " + utf8(target));
+          (journal ? " and the journal " : " ") + utf8(target));
     QFile::remove(target);
     QSignalSpy loads(windows_->Form4->WebBrowser1, &QWebEngineView::loadFinished);
-    QTest::qWait(1100);
+    QTest::qWait(journal ? kJournalDelayMs + 300 : 1100);
     QElapsedTimer clock;
     clock.start();
     while (timer1_->isActive() && clock.elapsed() < 5000)
@@ -1778,6 +1854,63 @@ void Session::stepPreviewWait()
         expectPreviewPage(target, loads);
     else if (QFile::exists(target))
         fail("a preview page was written with none due");
+    if (journal)
+        expectJournal();
+}
+
+// The journal of unsaved work, once typing has paused: the document's text,
+// its name, encoding and syntax; none for a document with nothing unsaved.
+void Session::expectJournal()
+{
+    std::vector<QString> journals;
+    for (QDirIterator it(root_ + QStringLiteral("/state/vornpro/recovery"), {QStringLiteral("*.journal")}, QDir::Files);
+         it.hasNext();)
+        journals.push_back(it.next());
+    if (!model_.modified()) {
+        if (!journals.empty())
+            fail("a journal is kept for a document with nothing unsaved: " + utf8(journals.front()));
+        return;
+    }
+    if (!model_.journalDue)
+        return;
+    // The worker thread writes it a moment after the pause.
+    QElapsedTimer clock;
+    clock.start();
+    Journal j;
+    std::string why;
+    do {
+        journals.clear();
+        for (QDirIterator it(root_ + QStringLiteral("/state/vornpro/recovery"), {QStringLiteral("*.journal")},
+                             QDir::Files);
+             it.hasNext();)
+            journals.push_back(it.next());
+        why.clear();
+        if (journals.size() != 1) {
+            why = std::to_string(journals.size()) + " journals";
+        } else {
+            try {
+                j = decodeJournal(readDisk(journals.front()));
+            } catch (const std::exception& e) {
+                why = e.what();
+            }
+            const std::optional<std::string> bytes = model_.fileBytes();
+            if (why.empty() && (j.paneText ? j.text != model_.text : j.text != bytes.value_or("")))
+                why = "its text is not the document's\n  " + difference(j.paneText ? model_.text : bytes.value_or(""), j.text);
+            else if (why.empty() && j.paneText == bytes.has_value())
+                why = j.paneText ? "it keeps the pane's text of a document its encoding can hold"
+                                 : "it keeps document bytes the encoding cannot hold";
+            else if (why.empty() && j.syntax != model_.syntax)
+                why = "its syntax is " + j.syntax;
+            else if (why.empty() && j.fileName != (model_.untitled() ? std::string() : utf8(model_.fileName)))
+                why = "its file is " + j.fileName;
+            else if (why.empty() && j.encoding != (model_.windows1252 ? "Windows-1252" : "UTF-8"))
+                why = "its encoding is " + j.encoding;
+        }
+        if (!why.empty())
+            QTest::qWait(50);
+    } while (!why.empty() && clock.elapsed() < 5000);
+    if (!why.empty())
+        fail("the recovery journal does not hold the unsaved work: " + why);
 }
 
 void Session::stepUpdatePreview()
