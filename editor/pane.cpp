@@ -1,9 +1,12 @@
 #include "editor/pane.h"
 
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QMimeData>
 
 #include <algorithm>
 #include <cstring>
@@ -214,6 +217,23 @@ bool TEditPane::event(QEvent* e)
             return true;
         }
     }
+    // The clipboard's keys reach this pane's own copy, cut and paste.
+    if (e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        void (TEditPane::*command)() = nullptr;
+        if (k->matches(QKeySequence::Copy))
+            command = &TEditPane::copy;
+        else if (k->matches(QKeySequence::Cut))
+            command = &TEditPane::cut;
+        else if (k->matches(QKeySequence::Paste))
+            command = &TEditPane::paste;
+        if (command) {
+            (this->*command)();
+            if (pending_)
+                runPendingChange();
+            return true;
+        }
+    }
     // QScintilla drops the text of a key beyond the BMP (a surrogate pair),
     // or raises an error on it; such a key's text goes in as an input
     // method's commit of the same text, as typed.
@@ -238,6 +258,53 @@ bool TEditPane::event(QEvent* e)
                      e->type() == QEvent::ShortcutOverride))
         runPendingChange();
     return result;
+}
+
+void TEditPane::copy()
+{
+    const long from = selectionStartPos(), to = selectionEndPos();
+    if (from >= to)
+        return;
+    const std::string_view selected =
+        bytes().substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    QGuiApplication::clipboard()->setText(
+        QString::fromUtf8(selected.data(), static_cast<qsizetype>(selected.size())));
+}
+
+void TEditPane::cut()
+{
+    if (isReadOnly() || selectionStartPos() >= selectionEndPos())
+        return;
+    copy();
+    removeSelectedText();
+}
+
+void TEditPane::paste()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (isReadOnly() || !data || !data->hasText())
+        return;
+    const QByteArray text = data->text().toUtf8();
+    std::string lines;
+    lines.reserve(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            lines += "\r\n";
+        } else {
+            lines += c;
+        }
+    }
+    // In place of the selection, as one edit; the caret ends behind it.
+    const long from = selectionStartPos();
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(from));
+    SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(selectionEndPos()));
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(lines.size()), lines.data());
+    SendScintilla(SCI_ENDUNDOACTION);
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(from + static_cast<long>(lines.size())));
 }
 
 bool TEditPane::closeTag()

@@ -1252,9 +1252,7 @@ void Session::stepCopyCut()
     else
         QTest::keyClick(pane_, Qt::Key_Insert, Qt::ControlModifier);
     if (!selected.empty()) {
-        // The clipboard's text has a blank for each NUL (Scintilla's way).
         model_.clipboard = selected;
-        std::replace(model_.clipboard.begin(), model_.clipboard.end(), '\0', ' ');
         model_.clipboardKnown = true;
         if (cut) {
             std::string expect = model_.text;
