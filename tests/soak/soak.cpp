@@ -56,6 +56,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -349,6 +350,8 @@ private:
     }
     void clickMenu(const QString& menu, QAction* action);
     void clickToolButtonOf(QAction* action);
+    // A right-click into the pane and a pick from its menu.
+    void contextMenu(QAction* action);
     void clickAt(std::size_t pos, Qt::KeyboardModifiers mods = {});
     QPoint pointOf(std::size_t pos);
     std::size_t randomBoundary();
@@ -416,6 +419,7 @@ private:
     Tfrmnotsaved* prompt_ = nullptr;
     QTimer modalGuard_;
     int promptAnswer_ = -1;  // 1 Yes, 0 No, -1 none expected
+    QAction* popupChoice_ = nullptr;  // what to pick from the pane's context menu when it opens
     bool promptCame_ = false;
     QString unexpectedModal_;
 
@@ -604,6 +608,24 @@ void Session::clickToolButtonOf(QAction* action)
     fail("no tool button for " + utf8(action->text()));
 }
 
+void Session::contextMenu(QAction* action)
+{
+    popupChoice_ = action;
+    QTimer::singleShot(0, pane_, [this] { guardModals(); });
+    const QPoint at = pointOf(static_cast<std::size_t>(pane_->caretPos()));
+    QApplication::processEvents();
+    // Through the window, as the window system delivers it: the menu comes
+    // on the press (a click sent to the widget itself opens none).
+    QWindow* window = form_->windowHandle();
+    const QPoint inWindow = pane_->viewport()->mapTo(form_, at);
+    QTest::mousePress(window, Qt::RightButton, {}, inWindow);
+    QTest::mouseRelease(window, Qt::RightButton, {}, inWindow);
+    if (popupChoice_) {
+        popupChoice_ = nullptr;
+        fail("the pane's context menu did not come up");
+    }
+}
+
 QPoint Session::pointOf(std::size_t pos)
 {
     const auto p = static_cast<unsigned long>(pos);
@@ -616,15 +638,19 @@ QPoint Session::pointOf(std::size_t pos)
 // A click into the pane where pos is, after scrolling it into view.
 void Session::clickAt(std::size_t pos, Qt::KeyboardModifiers mods)
 {
+    // The screen catches up first, then the place is found and clicked.
+    QApplication::processEvents();
     pane_->SendScintilla(QsciScintillaBase::SCI_SCROLLRANGE, static_cast<unsigned long>(pos), static_cast<long>(pos));
+    QApplication::processEvents();
     const QPoint at = pointOf(pos);
     if (!pane_->viewport()->rect().contains(at)) {
         ++clicksMissed_;
+        note(" (out of view at " + std::to_string(at.x()) + "," + std::to_string(at.y()) + ")");
         return;
     }
-    click(pane_->viewport(), Qt::LeftButton, mods, at);
+    QTest::mouseClick(pane_->viewport(), Qt::LeftButton, mods, at);
     if (static_cast<std::size_t>(pane_->caretPos()) != pos)
-        ++clicksMissed_;
+        fail("a click where " + std::to_string(pos) + " shows put the caret at " + std::to_string(pane_->caretPos()));
 }
 
 // A place within reach bytes of the caret.
@@ -763,6 +789,14 @@ void Session::answerPrompt(bool yes)
 // comes up is a fault, noted and closed so the run goes on to report it.
 void Session::guardModals()
 {
+    if (popupChoice_) {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->isVisible()) {
+            QAction* pick = popupChoice_;
+            popupChoice_ = nullptr;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(pick).center());
+            return;
+        }
+    }
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible())  // one closing, its loop not yet left
         return;
@@ -1031,7 +1065,7 @@ void Session::summary(double seconds)
     std::string mix;
     for (const auto& [name, n] : counts_)
         mix += " " + name + " " + std::to_string(n) + ",";
-    std::printf("soak: steps by kind:%s clicks that missed their place %ld\n", mix.c_str(), clicksMissed_);
+    std::printf("soak: steps by kind:%s clicks out of view %ld\n", mix.c_str(), clicksMissed_);
     std::printf("soak: text %.0f bytes on average, %zu at most\n", step_ > 0 ? textBytes_ / static_cast<double>(step_) : 0.0,
                 largestText_);
     if (samples_.size() >= 2) {
@@ -1211,11 +1245,14 @@ void Session::stepPaste()
     const std::string inserted = withCrLf(model_.clipboard);
     const std::uint64_t how = rand(10);
     doing("paste " + std::to_string(inserted.size()) + " bytes over " + std::to_string(s.start) + ".." +
-          std::to_string(s.end) + (how < 6 ? " (Ctrl+V)" : how < 8 ? " (Edit menu)" : " (Shift+Insert)"));
-    if (how < 6)
+          std::to_string(s.end) +
+          (how < 5 ? " (Ctrl+V)" : how < 7 ? " (Edit menu)" : how < 8 ? " (context menu)" : " (Shift+Insert)"));
+    if (how < 5)
         QTest::keyClick(pane_, Qt::Key_V, Qt::ControlModifier);
-    else if (how < 8)
+    else if (how < 7)
         clickMenu(QStringLiteral("Edit"), paste_);
+    else if (how < 8)
+        contextMenu(paste_);
     else
         QTest::keyClick(pane_, Qt::Key_Insert, Qt::ShiftModifier);
     if (!inserted.empty() || s.start != s.end) {
@@ -1232,21 +1269,25 @@ void Session::stepPaste()
 void Session::stepCopyCut()
 {
     Sel s = selection();
+    doing("copy/cut:");
     if (s.start == s.end) {
         const std::size_t a = nearBoundary(2000), b = nearBoundary(2000);
+        note(" select " + std::to_string(std::min(a, b)) + ".." + std::to_string(std::max(a, b)));
         clickAt(std::min(a, b));
         clickAt(std::max(a, b), Qt::ShiftModifier);
         s = selection();
     }
     const bool cut = chance(50);
     const std::uint64_t how = rand(10);
-    doing(std::string(cut ? "cut " : "copy ") + std::to_string(s.start) + ".." + std::to_string(s.end) +
-          (how < 6 ? " (Ctrl key)" : how < 8 ? " (Edit menu)" : " (Shift/Ctrl+Insert)"));
+    note(std::string(cut ? "cut " : "copy ") + std::to_string(s.start) + ".." + std::to_string(s.end) +
+          (how < 5 ? " (Ctrl key)" : how < 7 ? " (Edit menu)" : how < 8 ? " (context menu)" : " (Shift/Ctrl+Insert)"));
     const std::string selected = model_.text.substr(s.start, s.end - s.start);
-    if (how < 6)
+    if (how < 5)
         QTest::keyClick(pane_, cut ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
-    else if (how < 8)
+    else if (how < 7)
         clickMenu(QStringLiteral("Edit"), cut ? cut_ : copy_);
+    else if (how < 8)
+        contextMenu(cut ? cut_ : copy_);
     else if (cut)
         QTest::keyClick(pane_, Qt::Key_Delete, Qt::ShiftModifier);
     else
@@ -1611,15 +1652,23 @@ void Session::stepOpen()
     }
     const bool go = askToSave();
     const bool cancel = chance(8);
+    // Now and then a name whose file has gone: an error, and the document stays.
+    const bool gone = !cancel && chance(4);
+    if (gone) {
+        path = sitePath(QStringLiteral("gone.htm"));
+        note(": the file is gone");
+    }
     if (go)
         dialogs_.openAnswers.push_back(cancel ? QString() : path);
+    if (go && gone)
+        expectMessage(QStringLiteral("Cannot open file"));
     if (how < 4)
         QTest::keyClick(pane_, Qt::Key_O, Qt::ControlModifier);
     else
         clickMenu(QStringLiteral("File"), open_);
-    if (go && !cancel)
+    if (go && !cancel && !gone)
         expectLoaded(path);
-    if (go && !cancel && pane_->SendScintilla(QsciScintillaBase::SCI_CANUNDO))
+    if (go && !cancel && !gone && pane_->SendScintilla(QsciScintillaBase::SCI_CANUNDO))
         fail("a document just opened has something to undo");
 }
 
@@ -1937,7 +1986,9 @@ void Session::stepTrim()
 {
     const std::uint64_t r = rand(10);
     if (r < 6) {
-        const std::size_t from = randomBoundary() / 2;
+        std::size_t from = randomBoundary() / 2;
+        while (!isCharBoundary(model_.text, from))
+            --from;
         doing("trim: delete from " + std::to_string(from) + " to the end (click, Ctrl+Shift+End, Delete)");
         clickAt(from);
         const std::size_t at = selection().start;
