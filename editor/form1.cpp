@@ -153,7 +153,14 @@ TForm1::TForm1()
     showEncoding();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // QWidget's own destructor closes the window, which moves the focus and
+    // lets the pane report its caret once more: by then this is no TForm1,
+    // and its handlers must not run on what is left of it.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(Edit1, nullptr, this, nullptr);
+}
 
 bool TForm1::event(QEvent* e)
 {

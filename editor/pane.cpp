@@ -1,8 +1,12 @@
 #include "editor/pane.h"
 
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QMimeData>
 
 #include <algorithm>
 #include <cstring>
@@ -24,6 +28,10 @@ TEditPane::TEditPane(QWidget* parent) : QsciScintilla(parent)
     accessibilityActiveChanged(QAccessible::isActive());
     QAccessible::installActivationObserver(this);
     SendScintilla(SCI_SETEOLMODE, SC_EOL_CRLF);
+    // Tab types a tab: in a line's leading blanks Scintilla would otherwise
+    // rewrite them as an indentation of its own, changing what was typed.
+    SendScintilla(SCI_SETTABINDENTS, 0UL);
+    SendScintilla(SCI_SETBACKSPACEUNINDENTS, 0UL);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
     setMarginWidth(1, 0);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -266,12 +274,94 @@ bool TEditPane::event(QEvent* e)
             return true;
         }
     }
+    // The clipboard's keys reach this pane's own copy, cut and paste.
+    if (e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        void (TEditPane::*command)() = nullptr;
+        if (k->matches(QKeySequence::Copy))
+            command = &TEditPane::copy;
+        else if (k->matches(QKeySequence::Cut))
+            command = &TEditPane::cut;
+        else if (k->matches(QKeySequence::Paste))
+            command = &TEditPane::paste;
+        if (command) {
+            (this->*command)();
+            if (pending_)
+                runPendingChange();
+            return true;
+        }
+    }
+    // QScintilla drops the text of a key beyond the BMP (a surrogate pair),
+    // or raises an error on it; such a key's text goes in as an input
+    // method's commit of the same text, as typed.
+    if (e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const QString text = k->text();
+        if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+            std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); })) {
+            if (!isReadOnly()) {
+                QInputMethodEvent commit;
+                commit.setCommitString(text);
+                inputMethodEvent(&commit);
+                if (pending_)
+                    runPendingChange();
+            }
+            return true;
+        }
+    }
     const bool result = QsciScintilla::event(e);
     // A key that changed the text gets its pass before the next key arrives.
     if (pending_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::InputMethod ||
                      e->type() == QEvent::ShortcutOverride))
         runPendingChange();
     return result;
+}
+
+void TEditPane::copy()
+{
+    const long from = selectionStartPos(), to = selectionEndPos();
+    if (from >= to)
+        return;
+    const std::string_view selected =
+        bytes().substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    QGuiApplication::clipboard()->setText(
+        QString::fromUtf8(selected.data(), static_cast<qsizetype>(selected.size())));
+}
+
+void TEditPane::cut()
+{
+    if (isReadOnly() || selectionStartPos() >= selectionEndPos())
+        return;
+    copy();
+    removeSelectedText();
+}
+
+void TEditPane::paste()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (isReadOnly() || !data || !data->hasText())
+        return;
+    const QByteArray text = data->text().toUtf8();
+    std::string lines;
+    lines.reserve(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            lines += "\r\n";
+        } else {
+            lines += c;
+        }
+    }
+    // In place of the selection, as one edit; the caret ends behind it.
+    const long from = selectionStartPos();
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(from));
+    SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(selectionEndPos()));
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(lines.size()), lines.data());
+    SendScintilla(SCI_ENDUNDOACTION);
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(from + static_cast<long>(lines.size())));
 }
 
 bool TEditPane::closeTag()

@@ -108,6 +108,13 @@ public:
     // Runs the change handler now if a change is waiting.
     void runPendingChange();
 
+    // The clipboard carries the selection's bytes as they are, NUL
+    // included (QScintilla would copy a NUL as a blank and stop pasting at
+    // one). Paste ends the pasted lines with CR LF, as the document does.
+    void copy() override;
+    void cut() override;
+    void paste() override;
+
 protected:
     bool event(QEvent* e) override;
 

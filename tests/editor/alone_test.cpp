@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -44,6 +46,82 @@ TEST(Alone, TypingIntoThePaneKeepsTheStylesOfAWholeScan)
     const std::string text = pane.text8();
     ASSERT_EQ(text, "<html>\r\n<!-- note --><p class=\"x\">&amp;</p></html>\r\n");
     EXPECT_EQ(paneStyles(pane), syntaxtest::stylePathStyles(syntax, text));
+}
+
+// A key types what it shows and nothing else: a character beyond the BMP
+// (a compose key sends one as a key's text), and Tab among a line's leading
+// blanks, which stay as they were typed.
+TEST(Alone, KeysTypeWhatTheyShowAndNothingElse)
+{
+    const struct {
+        const char* text;
+        long caret;
+        const char* key;  // the key's text; "\t" is the Tab key
+        const char* want;
+    } cases[] = {
+        {"x", 1, "\U0001F600", "x\xF0\x9F\x98\x80"},
+        {"a\r\nb", 3, "\u20ac\U0001F600", "a\r\n\xE2\x82\xAC\xF0\x9F\x98\x80" "b"},
+        {"  x\r\n", 1, "\t", " \t x\r\n"},
+        {"    x", 4, "\t", "    \tx"},
+        {"\t x", 2, "\t", "\t \tx"},
+        {"ab", 1, "\t", "a\tb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TEditPane pane;
+        pane.setBytes(c.text);
+        pane.show();
+        pane.collapseSelectionAt(c.caret);
+        const QString key = QString::fromUtf8(c.key);
+        if (key == QLatin1String("\t"))
+            QTest::keyClick(&pane, Qt::Key_Tab);
+        else
+            QTest::sendKeyEvent(QTest::Press, &pane, Qt::Key_unknown, key, Qt::NoModifier);
+        EXPECT_EQ(pane.text8(), c.want);
+        EXPECT_EQ(pane.caretPos(), c.caret + static_cast<long>(std::string(c.want).size() - std::string(c.text).size()));
+    }
+}
+
+// The clipboard carries the bytes as they are, NUL included, whichever
+// keys move them; pasted lines end with CR LF.
+TEST(Alone, ClipboardCarriesTheBytesAsTheyAre)
+{
+    const std::string text("<b>a\0b</b>\r\n", 12);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* what;
+    } copies[] = {{Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
+                  {Qt::Key_Insert, Qt::ControlModifier, "Ctrl+Insert"},
+                  {Qt::Key_X, Qt::ControlModifier, "Ctrl+X"},
+                  {Qt::Key_Delete, Qt::ShiftModifier, "Shift+Delete"}},
+      pastes[] = {{Qt::Key_V, Qt::ControlModifier, "Ctrl+V"}, {Qt::Key_Insert, Qt::ShiftModifier, "Shift+Insert"}};
+    for (const auto& c : copies) {
+        for (const auto& p : pastes) {
+            SCOPED_TRACE(std::string(c.what) + " then " + p.what);
+            TEditPane pane;
+            pane.setBytes(text);
+            pane.show();
+            pane.SendScintilla(QsciScintillaBase::SCI_SETSEL, 3UL, 8L);  // "a\0b</"
+            QTest::keyClick(&pane, c.key, c.mods);
+            EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), text.substr(3, 5));
+            const bool cut = c.key == Qt::Key_X || c.key == Qt::Key_Delete;
+            pane.collapseSelectionAt(pane.length());
+            QTest::keyClick(&pane, p.key, p.mods);
+            const std::string left = cut ? text.substr(0, 3) + text.substr(8) : text;
+            EXPECT_EQ(pane.text8(), left + text.substr(3, 5));
+            EXPECT_EQ(pane.caretPos(), static_cast<long>(left.size() + 5));
+            // One undo takes the paste back whole.
+            QTest::keyClick(&pane, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(pane.text8(), left);
+        }
+    }
+    TEditPane pane;
+    pane.setBytes("ab");
+    pane.collapseSelectionAt(1);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("1\n2\r3\r\n\0", 8));
+    pane.paste();
+    EXPECT_EQ(pane.text8(), std::string("a1\r\n2\r\n3\r\n\0b", 12));
 }
 
 TEST(Alone, DocumentKeepsItsFileBytesNameAndMarker)

@@ -8,9 +8,8 @@
 #include "editor/smallwindows.h"
 #include "app/windows.h"
 #include "platform/dialogs.h"
-#include "syntax/converters.h"
-#include "syntax/rtfstyles.h"
 #include "testkit/scratch.h"
+#include "tests/editor/styles.h"
 
 #include <gtest/gtest.h>
 
@@ -193,26 +192,6 @@ inline void writeBytes(const QString& path, const std::string& bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
-
-// The styles a fresh pass over text would give, padded to the text's length.
-inline std::string expectedStyles(const std::string& text, const std::string& syntax)
-{
-    auto converter = createConverter(syntax);
-    converter->LoadText(text);
-    TMemoryStream stream;
-    converter->WriteRtf(stream);
-    std::string styles = readRtfStyles(stream.Bytes(), false).styles;
-    styles.resize(text.size(), '\0');
-    return styles;
-}
-
-inline std::string paneStyles(TEditPane* pane)
-{
-    std::string styles;
-    for (long i = 0; i < pane->length(); ++i)
-        styles += static_cast<char>(pane->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(i)));
-    return styles;
 }
 
 class EditorTest : public ::testing::Test {
