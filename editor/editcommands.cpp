@@ -272,7 +272,7 @@ void TForm1::replaceStep(bool replacing)
         } else {
             if (replacing && Edit1->replaceSelection(*pattern))
                 Edit1->runPendingChange();
-            found = Edit1->findNext(*pattern);
+            found = Edit1->findNextMatch(*pattern);
         }
         if (!found)
             Dialogs::instance().message(ReplaceDialog1, QMessageBox::Information, applicationTitle(),

@@ -159,7 +159,7 @@ bool TEditPane::findText(std::string_view what, bool matchCase, bool wholeWord, 
     return true;
 }
 
-bool TEditPane::findNext(const TSearchPattern& pattern)
+bool TEditPane::findNextMatch(const TSearchPattern& pattern)
 {
     const std::string_view text = bytes();
     const auto from = static_cast<std::size_t>(selectionEndPos());

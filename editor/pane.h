@@ -55,13 +55,13 @@ public:
     // Returns whether there was one (never for an empty what).
     bool findText(std::string_view what, bool matchCase, bool wholeWord, bool down);
 
-    // Find and replace by a compiled pattern, downward. findNext makes the
+    // Find and replace by a compiled pattern, downward. findNextMatch makes the
     // next match after the selection the selection. replaceSelection
     // replaces the selection when it is exactly a match and returns whether
     // it did. replaceAll replaces every match as one undo step, keeps the
     // caret's line where it was on screen and returns how many it replaced.
     // These raise vorn::Error when the pattern takes too much work.
-    bool findNext(const TSearchPattern& pattern);
+    bool findNextMatch(const TSearchPattern& pattern);
     bool replaceSelection(const TSearchPattern& pattern);
     std::size_t replaceAll(const TSearchPattern& pattern);
 
