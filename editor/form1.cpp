@@ -160,6 +160,7 @@ TForm1::~TForm1()
     // and its handlers must not run on what is left of it.
     disconnect(qApp, nullptr, this, nullptr);
     disconnect(Edit1, nullptr, this, nullptr);
+    Edit1->setStyleNeededHandler({});  // it colours with this window's colourer
 }
 
 bool TForm1::event(QEvent* e)
