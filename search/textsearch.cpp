@@ -106,8 +106,10 @@ TSearchPattern::TSearchPattern(std::string_view what, std::string_view replaceme
         }
         pcre2_code_free(alone);
     }
+    // Marks count as part of a word, as in the pane's Find: "cafe" is not a
+    // whole word of "cafe" + a combining acute.
     if (options.wholeWord)
-        pattern = "(?<!\\w)(?:" + pattern + ")(?!\\w)";
+        pattern = "(?<![\\w\\p{M}])(?:" + pattern + ")(?![\\w\\p{M}])";
     compiled_->code = compile(pattern, &error, &offset);
     pcre2_compile_context_free(compileContext);
     if (!compiled_->code)

@@ -54,6 +54,7 @@ TEST(TextSearch, ReplaceAllByOptions)
         {"cat catalog cat_x bobcat -cat- cat", "cat", "dog", kWord, "dog catalog cat_x bobcat -dog- dog", 3},
         {"é1 aé1 é1", "é1", "E", kWord, "E aé1 E", 2},  // letters beyond ASCII are word characters
         {"-x a-x -x", "-x", "y", kWord, "y a-x y", 2},  // a match that starts with a non-letter
+        {"cafe\u0301 cafe \u0301cafe", "cafe", "x", kWord, "cafe\u0301 x \u0301cafe", 1},  // marks are word characters
         {"aaa", "aa", "b", kPlain, "ba", 1},             // matches do not overlap
         {"abc", "abcd", "x", kPlain, "abc", 0},
         // Expressions, with groups.
