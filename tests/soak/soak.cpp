@@ -41,6 +41,8 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -308,6 +310,7 @@ private:
     void stepUndoRedo();
     void stepSyntax();
     void stepFind();
+    void stepReplace();
     void stepGoto();
     void stepSave();
     void stepOpen();
@@ -348,6 +351,9 @@ private:
         QApplication::processEvents();
         QTest::mouseDClick(w, b, mods, at);
     }
+    // Clicks a box where it takes clicks (its mark and caption, not the
+    // rest of a row it was stretched across); the box must change.
+    void toggle(QCheckBox* box);
     void clickMenu(const QString& menu, QAction* action);
     void clickToolButtonOf(QAction* action);
     // A right-click into the pane and a pick from its menu.
@@ -413,6 +419,8 @@ private:
     QMenuBar* menuBar_ = nullptr;
     QToolBar* toolBar1_ = nullptr;
     TFindDialog* find_ = nullptr;
+    TReplaceDialog* replace_ = nullptr;
+    QLabel* statusHint_ = nullptr;
     QAction *new_ = nullptr, *save_ = nullptr, *open_ = nullptr, *saveAs_ = nullptr, *undo_ = nullptr,
             *redo_ = nullptr, *copy_ = nullptr, *cut_ = nullptr, *paste_ = nullptr, *findAction_ = nullptr,
             *codeGenerator_ = nullptr, *preview_ = nullptr, *manager_ = nullptr;
@@ -572,10 +580,24 @@ void Session::activateMain()
     QApplication::processEvents();
     if (QApplication::activeWindow() != form_) {
         form_->activateWindow();
-        if (!QTest::qWaitForWindowActive(form_, 5000))
+        // Not qWaitForWindowActive: a window counts as active for it while
+        // one of its tool dialogs (Find) is.
+        if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == form_; }, 5000))
             fail("the main window does not become active");
     }
     pane_->setFocus();
+}
+
+void Session::toggle(QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect area = box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
+    const bool was = box->isChecked();
+    click(box, Qt::LeftButton, {}, area.center());
+    if (box->isChecked() == was)
+        fail("a click did not change the box \"" + utf8(box->text()) + "\"");
 }
 
 void Session::clickMenu(const QString& title, QAction* action)
@@ -883,6 +905,8 @@ void Session::findControls()
     menuBar_ = control<QMenuBar>(form_, "MainMenu1");
     toolBar1_ = control<QToolBar>(form_, "ToolBar1");
     find_ = control<TFindDialog>(form_, "FindDialog1");
+    replace_ = control<TReplaceDialog>(form_, "ReplaceDialog1");
+    statusHint_ = control<QLabel>(form_, "StatusHint");
     new_ = control<QAction>(form_, "Action1");
     save_ = control<QAction>(form_, "Action2");
     open_ = control<QAction>(form_, "FileOpen1");
@@ -1023,6 +1047,7 @@ void Session::oneStep()
         {"undo/redo", 80, &Session::stepUndoRedo},
         {"syntax", 30, &Session::stepSyntax},
         {"find", 40, &Session::stepFind},
+        {"replace", 15, &Session::stepReplace},
         {"goto", 25, &Session::stepGoto},
         {"save", 25, &Session::stepSave},
         {"open", 12, &Session::stepOpen},
@@ -1405,6 +1430,74 @@ void Session::stepSyntax()
     (void)old;
 }
 
+// Replace All with a plain needle, case matched: every match left to right,
+// as one edit and one undo step.
+void Session::stepReplace()
+{
+    std::string needle;
+    if (!model_.text.empty() && chance(70)) {
+        const std::size_t at = rand(model_.text.size());
+        const std::size_t len = 1 + rand(4);
+        for (std::size_t i = at; i < model_.text.size() && needle.size() < len; ++i) {
+            const auto c = static_cast<unsigned char>(model_.text[i]);
+            if (c < 0x20 || c >= 0x7F || c == '\\')
+                break;
+            needle += static_cast<char>(c);
+        }
+    }
+    if (needle.empty())
+        needle = randomWord();
+    static const char* const kWith[] = {"", "x", "<b>", "\u00e9t\u00e9", "\u20ac ", "\r\n", "longer text"};
+    const std::string with = kWith[rand(std::size(kWith))];
+    doing("replace all \"" + escaped(needle) + "\" with \"" + escaped(with) + "\"");
+    QTest::keyClick(pane_, Qt::Key_H, Qt::ControlModifier);
+    if (!replace_->isVisible())
+        fail("the Replace dialog did not come up");
+    typeInto(replace_->FindWhat, QString::fromLatin1(needle.c_str()));
+    // A line end goes in as the field's own text: Enter would press a button.
+    if (with == "\r\n")
+        replace_->ReplaceWith->setText(QStringLiteral("\r\n"));
+    else
+        typeInto(replace_->ReplaceWith, qs(with));
+    if (!replace_->matchCase())
+        toggle(replace_->MatchCase);
+    if (replace_->regularExpression())
+        toggle(replace_->RegularExpression);
+    bool needleIsWord = true;
+    for (char c : needle)
+        needleIsWord = needleIsWord && isWordByte(c);
+    if (replace_->wholeWord() ? chance(40) || !needleIsWord : needleIsWord && chance(30))
+        toggle(replace_->WholeWord);
+    const bool whole = replace_->wholeWord();
+    note(whole ? " word" : "");
+
+    std::string next;
+    std::size_t count = 0;
+    std::size_t from = 0;
+    while (const auto hit = findHit(model_.text, needle, from, from, true, whole, true)) {
+        next.append(model_.text, from, *hit - from);
+        next += with;
+        from = *hit + needle.size();
+        ++count;
+    }
+    next.append(model_.text, from, std::string::npos);
+    if (count == 0)
+        expectMessage(QStringLiteral("Text not found: \"%1\"").arg(QString::fromLatin1(needle.c_str())));
+    click(replace_->ReplaceAll, Qt::LeftButton);
+    note(" -> " + std::to_string(count));
+    if (count) {
+        const QString said = count == 1 ? QStringLiteral("Replaced 1 occurrence")
+                                        : QStringLiteral("Replaced %1 occurrences").arg(count);
+        if (statusHint_->text() != said)
+            fail("the status bar says \"" + utf8(statusHint_->text()) + "\", not \"" + utf8(said) + "\"");
+        recordState(std::move(next));
+    }
+    checkText("after Replace All");
+    QTest::keyClick(replace_, Qt::Key_Escape);
+    if (replace_->isVisible())
+        fail("Escape left the Replace dialog open");
+}
+
 void Session::stepFind()
 {
     if (model_.text.empty()) {
@@ -1447,12 +1540,12 @@ void Session::stepFind()
         fail("the Find dialog did not come up");
     typeInto(find_->FindWhat, QString::fromLatin1(needle.c_str()));
     if (chance(25))
-        click(find_->MatchCase, Qt::LeftButton);
+        toggle(find_->MatchCase);
     bool needleIsWord = true;
     for (char c : needle)
         needleIsWord = needleIsWord && isWordByte(c);
     if (find_->wholeWord() ? chance(40) || !needleIsWord : needleIsWord && chance(20))
-        click(find_->WholeWord, Qt::LeftButton);
+        toggle(find_->WholeWord);
     if (chance(25))
         click(find_->down() ? find_->Up : find_->Down, Qt::LeftButton);
     const bool matchCase = find_->matchCase(), whole = find_->wholeWord(), down = find_->down();
@@ -1975,10 +2068,7 @@ void Session::stepToggle()
     QCheckBox* boxes[] = {check1_, checkBox1_, checkBox2_, checkBox3_};
     QCheckBox* box = boxes[rand(4)];
     doing("click the box \"" + utf8(box->text()) + "\"");
-    const bool was = box->isChecked();
-    click(box);
-    if (box->isChecked() == was)
-        fail("a click did not change the box");
+    toggle(box);
 }
 
 // Keeps the text near its bound: a big part deleted, or another document.
