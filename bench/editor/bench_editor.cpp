@@ -16,12 +16,16 @@
 // All from the replace dialog, until coloured, of the word (whole words, by
 // itself in capitals) or punctuation mark (by itself and a space) whose count
 // is nearest above 100,000, median of three, and "replaced" how many it replaced.
+// "preview ms" is the longest the user interface stands still (no 5 ms
+// timer tick) from a click on "Update preview" until the preview has loaded
+// the page, and "preview load" how long that load took in all.
+// Size "100mb" is the 10 MB file ten times over, made once beside the others.
 // "journal ms" is what the recovery journal costs the typing thread when it is
 // due (the copy of the pane): the first copy of a document, then a later one,
 // which reuses the room of the one before; "key in write" the slowest of four
 // keystrokes typed while the worker thread writes it.
 //
-// Usage: bench_editor [--langs html,js,...] [--sizes 1mb,10mb] [--keys N] [--no-memory]
+// Usage: bench_editor [--langs html,js,...] [--sizes 1mb,10mb,100mb] [--keys N] [--no-memory] [--no-preview]
 // The 10 MB files are unpacked once into $TMPDIR/vorn-bench-editor.
 #include "editor/finddialog.h"
 #include "editor/form1.h"
@@ -44,6 +48,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QWebEngineView>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -77,6 +83,26 @@ std::vector<Lang> languages()
 
 QString corpusFile(const QString& folder, const QString& size)
 {
+    if (size == QLatin1String("100mb")) {
+        const QString ten = corpusFile(folder, QStringLiteral("10mb"));
+        if (ten.isEmpty())
+            return {};
+        const QString cache = QDir::tempPath() + QStringLiteral("/vorn-bench-editor");
+        QDir().mkpath(cache);
+        const QString out = cache + QStringLiteral("/big-100mb.") + folder;
+        if (!QFileInfo::exists(out)) {
+            QFile in(ten);
+            QFile part(out + QStringLiteral(".part"));
+            if (!in.open(QIODevice::ReadOnly) || !part.open(QIODevice::WriteOnly))
+                return {};
+            const QByteArray page = in.readAll();
+            for (int i = 0; i < 10; ++i)
+                part.write(page);
+            part.close();
+            QFile::rename(part.fileName(), out);
+        }
+        return out;
+    }
     const QString dir = QStringLiteral(VORN_CORPUS_DIR "/") + folder;
     const QString name = QStringLiteral("big-") + size + QLatin1Char('.') + folder;
     if (QFileInfo::exists(dir + QLatin1Char('/') + name))
@@ -123,7 +149,7 @@ void caretToMiddle(vorn::TEditPane* pane)
 
 struct Figures {
     double openMs = 0, colouredMs = 0, medianMs = 0, maxMs = 0, journalMs = 0, journalNextMs = 0, keyInWriteMs = 0;
-    double worstMs = -1, pasteMs = -1, closeTagMs = -1, replaceMs = -1;
+    double worstMs = -1, pasteMs = -1, closeTagMs = -1, replaceMs = -1, previewMs = -1, previewLoadMs = -1;
     long replaced = 0;
 };
 
@@ -282,8 +308,40 @@ void measureLargeEdits(vorn::TEditPane* pane, const char* syntax, const QString&
     f.pasteMs = median(times);
 }
 
+// Clicks "Update preview" from inside a running event loop and records the
+// longest gap between the ticks of a 5 ms timer until the page has loaded.
+void measurePreview(vorn::TForm1* form, vorn::TForm4* preview, Figures& f)
+{
+    preview->show();
+    auto* button = form->findChild<QPushButton*>(QStringLiteral("dxButton2"));
+    QEventLoop loop;
+    QElapsedTimer clock, sinceTick;
+    double longest = 0;
+    QTimer ticks;
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    });
+    const QMetaObject::Connection done = QObject::connect(preview->WebBrowser1, &QWebEngineView::loadFinished, &loop,
+                                                          [&](bool) { loop.quit(); });
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(0, &loop, [&] {
+        clock.start();
+        sinceTick.start();
+        ticks.start();
+        QTest::mouseClick(button, Qt::LeftButton);
+    });
+    loop.exec();
+    QObject::disconnect(done);
+    f.previewLoadMs = clock.nsecsElapsed() / 1e6;
+    longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+    f.previewMs = longest;
+    preview->hide();
+}
+
 Figures measure(vorn::TForm1* form, const QString& file, const char* syntax, int keys, const QString& paste = {},
-                bool journal = true)
+                bool journal = true, vorn::TForm4* preview = nullptr)
 {
     Figures f;
     form->findChild<QComboBox*>(QStringLiteral("synlist"))->setEditText(QString::fromLatin1(syntax));
@@ -334,6 +392,8 @@ Figures measure(vorn::TForm1* form, const QString& file, const char* syntax, int
     f.journalNextMs = clock.nsecsElapsed() / 1e6;
     if (!paste.isEmpty())
         measureReplaceAll(form, pane, f);
+    if (preview)
+        measurePreview(form, preview, f);
     form->recovery()->clear();
     form->stopPreviewDelay();
     form->setMarker(QString());
@@ -393,6 +453,7 @@ int main(int argc, char** argv)
     QStringList langs, sizes = {QStringLiteral("1mb"), QStringLiteral("10mb")};
     int keys = 21;
     bool memory = true;
+    bool previews = true;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--memory-child") && i + 2 < args.size())
@@ -405,11 +466,13 @@ int main(int argc, char** argv)
             keys = std::max(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--no-memory"))
             memory = false;
+        else if (args[i] == QLatin1String("--no-preview"))
+            previews = false;
     }
 
-    std::printf("%-5s %-5s %10s %10s %12s %12s %10s %10s %10s %10s %9s %12s %8s %12s %10s %14s\n", "lang",
+    std::printf("%-5s %-5s %10s %10s %12s %12s %10s %10s %10s %10s %9s %12s %8s %12s %10s %12s %10s %14s\n", "lang",
                 "size", "open ms", "coloured", "key median", "key max", "worst ms", "paste ms", "close tag", "replace ms", "replaced",
-                "journal ms", "next", "key in write", "bytes", "peak/size");
+                "journal ms", "next", "key in write", "preview ms", "preview load", "bytes", "peak/size");
     std::fflush(stdout);
     vorn::EditorWindows editor;
     startUp(editor);
@@ -424,15 +487,18 @@ int main(int argc, char** argv)
                 continue;
             }
             QString paste;
-            if (size == QLatin1String("10mb")) {
+            if (size != QLatin1String("1mb")) {
                 QFile small(corpusFile(folder, QStringLiteral("1mb")));
                 if (small.open(QIODevice::ReadOnly))
                     paste = QString::fromUtf8(small.readAll());
             }
-            const Figures f = measure(editor.Form1, file, lang.syntax.c_str(), keys, paste);
+            // The preview writes its page beside the document: only beside the
+            // files unpacked here, never into the corpus.
+            const Figures f = measure(editor.Form1, file, lang.syntax.c_str(), keys, paste, true,
+                                      previews && size != QLatin1String("1mb") ? editor.Form4 : nullptr);
             const qint64 bytes = QFileInfo(file).size();
             QString peak = QStringLiteral("-");
-            if (memory && size == QLatin1String("10mb")) {
+            if (memory && size != QLatin1String("1mb")) {
                 QProcess child;
                 child.start(QCoreApplication::applicationFilePath(),
                             {QStringLiteral("--memory-child"), file, QString::fromStdString(lang.syntax)});
@@ -444,11 +510,12 @@ int main(int argc, char** argv)
             auto figure = [](double ms) { return ms < 0 ? QStringLiteral("-") : QString::number(ms, 'f', 1); };
             auto fine = [](double ms) { return ms < 0 ? QStringLiteral("-") : QString::number(ms, 'f', 2); };
             std::printf(
-                "%-5s %-5s %10.1f %10.1f %12.2f %12.2f %10s %10s %10s %10s %9s %12.2f %8.2f %12.2f %10lld %14s\n",
+                "%-5s %-5s %10.1f %10.1f %12.2f %12.2f %10s %10s %10s %10s %9s %12.2f %8.2f %12.2f %10s %12s %10lld %14s\n",
                 lang.folder.c_str(), qPrintable(size), f.openMs, f.colouredMs, f.medianMs, f.maxMs,
                         qPrintable(figure(f.worstMs)), qPrintable(figure(f.pasteMs)), qPrintable(fine(f.closeTagMs)),
                         qPrintable(figure(f.replaceMs)),
                         f.replaced ? qPrintable(QString::number(f.replaced)) : "-", f.journalMs, f.journalNextMs, f.keyInWriteMs,
+                        qPrintable(figure(f.previewMs)), qPrintable(figure(f.previewLoadMs)),
                         static_cast<long long>(bytes), qPrintable(peak));
             std::fflush(stdout);
         }
