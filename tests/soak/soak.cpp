@@ -422,7 +422,7 @@ private:
     TReplaceDialog* replace_ = nullptr;
     QLabel* statusHint_ = nullptr;
     QAction *new_ = nullptr, *save_ = nullptr, *open_ = nullptr, *saveAs_ = nullptr, *undo_ = nullptr,
-            *redo_ = nullptr, *copy_ = nullptr, *cut_ = nullptr, *paste_ = nullptr, *findAction_ = nullptr,
+            *redo_ = nullptr, *copy_ = nullptr, *cut_ = nullptr, *paste_ = nullptr, *findAction_ = nullptr, *replaceAction_ = nullptr,
             *codeGenerator_ = nullptr, *preview_ = nullptr, *manager_ = nullptr;
     Tfrmnotsaved* prompt_ = nullptr;
     QTimer modalGuard_;
@@ -917,6 +917,7 @@ void Session::findControls()
     cut_ = control<QAction>(form_, "EditCut1");
     paste_ = control<QAction>(form_, "EditPaste1");
     findAction_ = control<QAction>(form_, "SearchFind1");
+    replaceAction_ = control<QAction>(form_, "SearchReplace1");
     codeGenerator_ = control<QAction>(form_, "Action6");
     preview_ = control<QAction>(form_, "Action5");
     manager_ = control<QAction>(form_, "Action8");
@@ -1450,9 +1451,23 @@ void Session::stepReplace()
     static const char* const kWith[] = {"", "x", "<b>", "\u00e9t\u00e9", "\u20ac ", "\r\n", "longer text"};
     const std::string with = kWith[rand(std::size(kWith))];
     doing("replace all \"" + escaped(needle) + "\" with \"" + escaped(with) + "\"");
-    QTest::keyClick(pane_, Qt::Key_H, Qt::ControlModifier);
+    // Find is closed first, as a person going on to Replace would: with it
+    // open, its activation may still be on its way when the key comes.
+    if (find_->isVisible()) {
+        QTest::keyClick(find_, Qt::Key_Escape);
+        note(" (Find closed)");
+        activateMain();
+    }
+    if (chance(70)) {
+        QTest::keyClick(pane_, Qt::Key_H, Qt::ControlModifier);
+        note(" (Ctrl+H)");
+    } else {
+        clickMenu(QStringLiteral("Search"), replaceAction_);
+        note(" (Search menu)");
+    }
     if (!replace_->isVisible())
-        fail("the Replace dialog did not come up");
+        fail("the Replace dialog did not come up; the active window is " +
+             utf8(QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QStringLiteral("none")));
     typeInto(replace_->FindWhat, QString::fromLatin1(needle.c_str()));
     // A line end goes in as the field's own text: Enter would press a button.
     if (with == "\r\n")
@@ -1961,13 +1976,30 @@ void Session::expectPreviewPage(const QString& target, QSignalSpy& loads)
     if (got != want)
         fail("the preview page " + utf8(target) + " is not the document's bytes\n  " + difference(want, got));
     QWebEngineView* view = windows_->Form4->WebBrowser1;
+    // What the view went through, for a report.
+    std::string seen;
+    const QMetaObject::Connection urls = QObject::connect(view, &QWebEngineView::urlChanged, [&](const QUrl& u) {
+        seen += "\n    url " + utf8(u.toString());
+    });
+    const QMetaObject::Connection ends = QObject::connect(view, &QWebEngineView::loadFinished, [&](bool ok) {
+        seen += std::string("\n    load finished ") + (ok ? "well" : "badly");
+    });
+    const QMetaObject::Connection deaths =
+        QObject::connect(view->page(), &QWebEnginePage::renderProcessTerminated,
+                         [&](QWebEnginePage::RenderProcessTerminationStatus, int code) {
+                             seen += "\n    the page's process ended (" + std::to_string(code) + ")";
+                         });
     // The load that counts is the last one asked for.
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 20000 && (loads.isEmpty() || view->url() != PageSchemeHandler::urlFor(target)))
         loads.wait(200);
+    QObject::disconnect(urls);
+    QObject::disconnect(ends);
+    QObject::disconnect(deaths);
     if (view->url() != PageSchemeHandler::urlFor(target))
-        fail("the preview shows " + utf8(view->url().toString()) + ", not " + utf8(target));
+        fail("the preview shows " + utf8(view->url().toString()) + ", not " + utf8(target) + "; " +
+             std::to_string(loads.size()) + " loads ended before the wait, then:" + seen);
     if (loads.isEmpty() || !loads.last().at(0).toBool())
         fail("the preview's load of " + utf8(target) + " did not finish well");
 }
