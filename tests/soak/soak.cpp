@@ -1435,8 +1435,14 @@ void Session::stepSyntax()
 // as one edit and one undo step.
 void Session::stepReplace()
 {
+    if (model_.text.empty()) {
+        doing("replace: nothing to search");
+        if (replaceAction_->isEnabled())
+            fail("Replace is offered with nothing to search");
+        return;
+    }
     std::string needle;
-    if (!model_.text.empty() && chance(70)) {
+    if (chance(70)) {
         const std::size_t at = rand(model_.text.size());
         const std::size_t len = 1 + rand(4);
         for (std::size_t i = at; i < model_.text.size() && needle.size() < len; ++i) {
