@@ -135,33 +135,41 @@ public:
 
 protected:
     // Writes the fragments of all remaining tokens. The base runs the
-    // virtual operations one by one; a converter overrides it with
-    // WriteTokensOf(*this, out) for a devirtualised loop (see below).
+    // virtual operations one by one; TScanFrame overrides it with a
+    // devirtualised loop that writes, from the raw token text, what
+    // PrepareToken followed by FormatToken would give: at most
+    // 2 * raw.size() + kFragmentSlack bytes a token. Tests compare both
+    // paths on every input.
     virtual void WriteTokens(TRtfWriter& out);
-
-    // The fast token loop for a final converter class Conv. Conv provides
-    // non-virtual AtEnd, TokenText, TokenColor and Advance (its overrides
-    // will do when Conv is final) and
-    //     char* PutFragment(char* p, int color, std::string_view raw)
-    // which writes at p what PrepareToken followed by FormatToken would give
-    // for the raw token text, at most 2 * raw.size() + kFragmentSlack bytes,
-    // and returns the end. Tests compare both paths on every input.
     static constexpr std::size_t kFragmentSlack = 48;
-    template <class Conv>
-    static void WriteTokensOf(Conv& self, TRtfWriter& out)
-    {
-        while (!self.Conv::AtEnd()) {
-            std::string_view text = self.Conv::TokenText();
-            int color = self.Conv::TokenColor();
-            char* p = out.Reserve(2 * text.size() + kFragmentSlack + 4);
-            if (text.size() == 2 && text[0] == '\r' && text[1] == '\n') {
-                std::memcpy(p, "\\par", 4);
-                p += 4;
-            }
-            out.Commit(self.Conv::PutFragment(p, color, text));
-            self.Conv::Advance();
+
+    // Where a token may be copied without a look at its bytes: a text
+    // position, the text's NUL at end. Tokens that end at or before Limit()
+    // hold no byte that needs an escape, and kCleanBlock bytes from their
+    // start may be read (the NUL is the last byte that may). Past it, a token
+    // takes the checking copy, and Update moves the limit on.
+    class TCleanLimit {
+    public:
+        static constexpr std::ptrdiff_t kCleanBlock = 32;
+        TCleanLimit(const char* text, std::ptrdiff_t from, std::ptrdiff_t end)
+            : text_(text), blockLimit_(end + 1 - kCleanBlock)
+        {
+            Update(from);
         }
-    }
+        std::ptrdiff_t Limit() const { return limit_; }
+        // The limit for the tokens from position on.
+        void Update(std::ptrdiff_t position)
+        {
+            // strpbrk stops at the NUL, which ends the text.
+            const char* special = std::strpbrk(text_ + position, "\\{}");
+            limit_ = special ? std::min<std::ptrdiff_t>(special - text_, blockLimit_) : blockLimit_;
+        }
+
+    private:
+        const char* text_;
+        std::ptrdiff_t blockLimit_;
+        std::ptrdiff_t limit_ = 0;
+    };
 
     // Fragment pieces for PutFragment.
     // The stores go through char8_t, which unlike char may not alias the
@@ -212,6 +220,17 @@ protected:
             *p++ = static_cast<char8_t>(src[i]);
         }
         return reinterpret_cast<char*>(p);
+    }
+    // PutEscaped for a token before the clean limit: a copy in whole
+    // blocks, for which the fragment's slack leaves room.
+    static char* PutClean(char* out, std::string_view raw)
+    {
+        constexpr std::size_t kBlock = TCleanLimit::kCleanBlock;
+        const std::size_t n = raw.size();
+        std::memcpy(out, raw.data(), kBlock);
+        if (n > kBlock)
+            std::memcpy(out + kBlock, raw.data() + kBlock, n - kBlock);
+        return out + n;
     }
     static char* PutLiteral(char* out, std::string_view bytes)
     {

@@ -75,26 +75,17 @@ public:
         fragment += token;
         fragment += words.closing.View();
     }
-    // The fragment of FormatToken from the raw text; see WriteTokensOf.
-    // A token without a look writes its colour word straight, which costs
-    // less than a look-up of its words.
+    // The fragment of FormatToken from the raw text.
     char* PutFragment(char* p, int color, std::string_view raw)
     {
-        color = FragmentColorOf(color, raw);
-        if constexpr (Looks::kAnyLook) {
-            // The colours here are those of the kinds: bytes, and one with a
-            // look is below kColorLimit.
-            if (Looks::kLooks[static_cast<std::uint8_t>(color)] != lkPlain) {
-                const auto& words = Looks::kWords[static_cast<std::uint8_t>(color)];
-                return PutWords(PutEscaped(PutWords(p, words.opening), raw), words.closing);
-            }
-        }
-        return PutEscaped(PutColorWord(p, color), raw);
+        return PutColored<false>(p, FragmentColorOf(color, raw), raw);
     }
+    // The colour of the current token's fragment.
+    int TokenFragmentColor(std::string_view text) { return FragmentColorOf(Self().Conv::TokenColor(), text); }
     // The style byte of that fragment.
-    static std::uint8_t StyleOf(int color, std::string_view raw)
+    static std::uint8_t StyleOf(int color, std::string_view raw) { return StyleOfColor(FragmentColorOf(color, raw)); }
+    static std::uint8_t StyleOfColor(int color)
     {
-        color = FragmentColorOf(color, raw);
         return color >= 0 && color < 256 ? Looks::kStyles[color] : StyleByte(color);
     }
 
@@ -123,7 +114,7 @@ public:
             if (FTokenKind == Conv::kEnd)
                 break;
             const std::string_view text = self.Conv::TokenText();
-            out.Run(self.Conv::StyleOf(self.Conv::TokenColor(), text), text.size());
+            out.Run(StyleOfColor(TokenFragmentColor(text)), text.size());
         }
         out.Flush();
         return FPosition;
@@ -142,7 +133,33 @@ protected:
 
     TScanFrame() : FTokenKind(Conv::kEnd) { SetColorTable({Looks::kColors.begin(), Looks::kColors.end()}); }
 
-    void WriteTokens(TRtfWriter& out) override { WriteTokensOf(Self(), out); }
+    void WriteTokens(TRtfWriter& out) override
+    {
+        Conv& self = Self();
+        if (FTokenKind == Conv::kEnd)
+            return;
+        const std::ptrdiff_t end = FTokenStart + static_cast<std::ptrdiff_t>(std::strlen(FSource + FTokenStart));
+        TCleanLimit clean(FSource, FTokenStart, end);
+        static_assert(4 + sizeof(TRtfWords) + TCleanLimit::kCleanBlock <= kFragmentSlack + 4,
+                      "a line break's word, the opening words and a clean block within the slack");
+        do {
+            const std::string_view text = self.Conv::TokenText();
+            const int color = TokenFragmentColor(text);
+            char* p = out.Reserve(2 * text.size() + kFragmentSlack + 4);
+            if (text.size() == 2 && text[0] == '\r' && text[1] == '\n') {
+                std::memcpy(p, "\\par", 4);
+                p += 4;
+            }
+            if (FPosition <= clean.Limit()) {
+                p = PutColored<true>(p, color, text);
+            } else {
+                p = PutColored<false>(p, color, text);
+                clean.Update(FPosition);
+            }
+            out.Commit(p);
+            self.Conv::Advance();
+        } while (FTokenKind != Conv::kEnd);
+    }
 
     // The cases every Dispatch shares, one for each of the byte classes
     // scan::cEnd .. scan::cReturn: NUL ends the scan; a blank run (bytes for
@@ -202,6 +219,28 @@ protected:
         FPosition = scan::skipPastPair(FSource, p, scan::kStarStop, close, closed);
         if (closed)
             FScanState = after;
+    }
+
+    // A fragment of colour, written straight. A Clean token (one before
+    // the clean limit) is copied in blocks.
+    template <bool Clean>
+    static char* PutColored(char* p, int color, std::string_view raw)
+    {
+        if (color < 0 || static_cast<std::size_t>(color) >= Looks::kColorLimit)
+            return PutText<Clean>(PutColorWord(p, color), raw);
+        const auto& words = Looks::kWords[static_cast<std::size_t>(color)];
+        p = PutText<Clean>(PutWords(p, words.opening), raw);
+        if constexpr (Looks::kAnyLook)
+            p = PutWords(p, words.closing);
+        return p;
+    }
+    template <bool Clean>
+    static char* PutText(char* out, std::string_view raw)
+    {
+        if constexpr (Clean)
+            return PutClean(out, raw);
+        else
+            return PutEscaped(out, raw);
     }
 
     // Words of Looks: all sixteen bytes go out in one copy, within the
