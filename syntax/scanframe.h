@@ -131,7 +131,12 @@ public:
 protected:
     using Looks = TTokenLooks<Conv>;
 
-    TScanFrame() : FTokenKind(Conv::kEnd) { SetColorTable({Looks::kColors.begin(), Looks::kColors.end()}); }
+    TScanFrame() : FTokenKind(Conv::kEnd)
+    {
+        SetColorTable({Looks::kColors.begin(), Looks::kColors.end()});
+        if constexpr (requires { Conv::Keywords(); })
+            FKeywordTable = &Conv::Keywords();
+    }
 
     void WriteTokens(TRtfWriter& out) override
     {
@@ -207,7 +212,7 @@ protected:
     template <scan::HashWalk Hash>
     [[gnu::always_inline]] void ScanWord(std::ptrdiff_t p)
     {
-        const bool keyword = scan::classifyWord<Hash>(Conv::Keywords(), FSource, p) >= 0;
+        const bool keyword = scan::classifyWord<Hash>(*FKeywordTable, FSource, p) >= 0;
         EndToken(p, keyword ? Conv::kKeyword : Conv::kIdentifier);
     }
     // A comment token from p, inside a comment that "*" and close end: past
@@ -260,6 +265,9 @@ protected:
     std::ptrdiff_t FPosition = 0;
     std::ptrdiff_t FTokenStart = 0;
     std::uint8_t FTokenKind;
+    // Conv::Keywords(), where it has them, looked up once: the function
+    // guards its table's construction on every call.
+    const scan::KeywordTable* FKeywordTable = nullptr;
 };
 
 } // namespace vorn
