@@ -245,10 +245,20 @@ protected:
     // begins with "//" (the converters that colour such tokens as comments).
     static bool StartsWithSlashes(std::string_view token)
     {
+        // Most tokens begin with a byte above 32 other than "/": two tests.
+        const std::size_t n = token.size();
+        if (n < 2)
+            return false;
         std::size_t i = 0;
-        while (i < token.size() && static_cast<std::uint8_t>(token[i]) <= 32)
-            ++i;
-        return token.size() - i >= 2 && token[i] == '/' && token[i + 1] == '/';
+        if (static_cast<std::uint8_t>(token[0]) != '/') {
+            if (static_cast<std::uint8_t>(token[0]) > 32)
+                return false;
+            while (i < n && static_cast<std::uint8_t>(token[i]) <= 32)
+                ++i;
+            if (n - i < 2)
+                return false;
+        }
+        return token[i] == '/' && token[i + 1] == '/';
     }
 
 private:
