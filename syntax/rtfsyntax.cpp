@@ -47,6 +47,36 @@ const std::uint8_t TRTFSyntax::kNeedsEscape[256] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0,  // 0x70: braces
 };
 
+TRTFSyntax::TCleanLimit::TCleanLimit(const char* text, std::ptrdiff_t from, std::ptrdiff_t end)
+    : text_(text), end_(end), blockLimit_(end + 1 - kCleanBlock)
+{
+    Find(from);
+}
+
+char* TRTFSyntax::TCleanLimit::PutEscaped(char* out, std::ptrdiff_t from, std::ptrdiff_t to)
+{
+    while (special_ < to) {
+        const auto run = static_cast<std::size_t>(special_ - from);
+        std::memcpy(out, text_ + from, run);
+        out += run;
+        *out++ = '\\';
+        *out++ = text_[special_];
+        from = special_ + 1;
+        Find(from);
+    }
+    const auto run = static_cast<std::size_t>(to - from);
+    std::memcpy(out, text_ + from, run);
+    return out + run;
+}
+
+void TRTFSyntax::TCleanLimit::Find(std::ptrdiff_t from)
+{
+    // strpbrk stops at the NUL, which ends the text.
+    const char* special = std::strpbrk(text_ + from, "\\{}");
+    special_ = special ? special - text_ : end_;
+    limit_ = std::min(special_, blockLimit_);
+}
+
 TRtfWriter::TRtfWriter(TStream& stream)
     : stream_(stream), buffer_(new char8_t[kBlockSize]), capacity_(kBlockSize)
 {

@@ -146,28 +146,25 @@ protected:
     // Where a token may be copied without a look at its bytes: a text
     // position, the text's NUL at end. Tokens that end at or before Limit()
     // hold no byte that needs an escape, and kCleanBlock bytes from their
-    // start may be read (the NUL is the last byte that may). Past it, a token
-    // takes the checking copy, and Update moves the limit on.
+    // start may be read (the NUL is the last byte that may). A token past
+    // it goes through PutEscaped, which moves the limit on.
     class TCleanLimit {
     public:
         static constexpr std::ptrdiff_t kCleanBlock = 32;
-        TCleanLimit(const char* text, std::ptrdiff_t from, std::ptrdiff_t end)
-            : text_(text), blockLimit_(end + 1 - kCleanBlock)
-        {
-            Update(from);
-        }
+        TCleanLimit(const char* text, std::ptrdiff_t from, std::ptrdiff_t end);
         std::ptrdiff_t Limit() const { return limit_; }
-        // The limit for the tokens from position on.
-        void Update(std::ptrdiff_t position)
-        {
-            // strpbrk stops at the NUL, which ends the text.
-            const char* special = std::strpbrk(text_ + position, "\\{}");
-            limit_ = special ? std::min<std::ptrdiff_t>(special - text_, blockLimit_) : blockLimit_;
-        }
+        // Writes the text from from to to at out with its specials escaped,
+        // copying the runs between them whole; the limit then holds for the
+        // tokens from to on.
+        char* PutEscaped(char* out, std::ptrdiff_t from, std::ptrdiff_t to);
 
     private:
+        void Find(std::ptrdiff_t from);
+
         const char* text_;
+        std::ptrdiff_t end_;
         std::ptrdiff_t blockLimit_;
+        std::ptrdiff_t special_ = 0;  // the next byte to escape, or end_
         std::ptrdiff_t limit_ = 0;
     };
 

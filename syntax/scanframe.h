@@ -78,7 +78,7 @@ public:
     // The fragment of FormatToken from the raw text.
     char* PutFragment(char* p, int color, std::string_view raw)
     {
-        return PutColored<false>(p, FragmentColorOf(color, raw), raw);
+        return PutColored(p, FragmentColorOf(color, raw), [raw](char* q) { return PutEscaped(q, raw); });
     }
     // The colour of the current token's fragment.
     int TokenFragmentColor(std::string_view text) { return FragmentColorOf(Self().Conv::TokenColor(), text); }
@@ -156,10 +156,10 @@ protected:
                 p += 4;
             }
             if (FPosition <= clean.Limit()) {
-                p = PutColored<true>(p, color, text);
+                p = PutColored(p, color, [text](char* q) { return PutClean(q, text); });
             } else {
-                p = PutColored<false>(p, color, text);
-                clean.Update(FPosition);
+                const std::ptrdiff_t from = FTokenStart, to = FPosition;
+                p = PutColored(p, color, [&clean, from, to](char* q) { return clean.PutEscaped(q, from, to); });
             }
             out.Commit(p);
             self.Conv::Advance();
@@ -226,26 +226,17 @@ protected:
             FScanState = after;
     }
 
-    // A fragment of colour, written straight. A Clean token (one before
-    // the clean limit) is copied in blocks.
-    template <bool Clean>
-    static char* PutColored(char* p, int color, std::string_view raw)
+    // A fragment of colour around the text that put writes at its cursor.
+    template <class PutText>
+    static char* PutColored(char* p, int color, PutText put)
     {
         if (color < 0 || static_cast<std::size_t>(color) >= Looks::kColorLimit)
-            return PutText<Clean>(PutColorWord(p, color), raw);
+            return put(PutColorWord(p, color));
         const auto& words = Looks::kWords[static_cast<std::size_t>(color)];
-        p = PutText<Clean>(PutWords(p, words.opening), raw);
+        p = put(PutWords(p, words.opening));
         if constexpr (Looks::kAnyLook)
             p = PutWords(p, words.closing);
         return p;
-    }
-    template <bool Clean>
-    static char* PutText(char* out, std::string_view raw)
-    {
-        if constexpr (Clean)
-            return PutClean(out, raw);
-        else
-            return PutEscaped(out, raw);
     }
 
     // Words of Looks: all sixteen bytes go out in one copy, within the
