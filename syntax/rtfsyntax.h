@@ -43,6 +43,9 @@ public:
         return cur_;
     }
     void Commit(char* cursor) { cur_ = cursor; }
+    // The end of the room that the last Reserve gave: a cursor may move up
+    // to it before it is handed back.
+    char* RoomEnd() const { return end_; }
     void Put(std::string_view bytes)
     {
         char* p = Reserve(bytes.size());

@@ -147,10 +147,18 @@ protected:
         TCleanLimit clean(FSource, FTokenStart, end);
         static_assert(4 + sizeof(TRtfWords) + TCleanLimit::kCleanBlock <= kFragmentSlack + 4,
                       "a line break's word, the opening words and a clean block within the slack");
+        // The cursor stays here, in a register, while the room lasts.
+        char* p = out.Reserve(0);
+        char* room = out.RoomEnd();
         do {
             const std::string_view text = self.Conv::TokenText();
             const int color = TokenFragmentColor(text);
-            char* p = out.Reserve(2 * text.size() + kFragmentSlack + 4);
+            const std::size_t need = 2 * text.size() + kFragmentSlack + 4;
+            if (static_cast<std::size_t>(room - p) < need) {
+                out.Commit(p);
+                p = out.Reserve(need);
+                room = out.RoomEnd();
+            }
             if (text.size() == 2 && text[0] == '\r' && text[1] == '\n') {
                 std::memcpy(p, "\\par", 4);
                 p += 4;
@@ -161,9 +169,9 @@ protected:
                 const std::ptrdiff_t from = FTokenStart, to = FPosition;
                 p = PutColored(p, color, [&clean, from, to](char* q) { return clean.PutEscaped(q, from, to); });
             }
-            out.Commit(p);
             self.Conv::Advance();
         } while (FTokenKind != Conv::kEnd);
+        out.Commit(p);
     }
 
     // The cases every Dispatch shares, one for each of the byte classes
