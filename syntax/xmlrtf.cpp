@@ -14,6 +14,10 @@ constexpr ByteTable kClasses = classTable(cByState, {{"<", cTagOpen}, {">", cTag
 
 constexpr ByteTable kNameBytes = byteSet({kWordBytes, kDigitBytes, "-.:"});
 
+// Where a value's text stops on its line.
+constexpr ByteTable kDoubleValueStop = stopsAt("\"&");
+constexpr ByteTable kSingleValueStop = stopsAt("'&");
+
 bool startsWith(const char* s, std::string_view mark)
 {
     for (std::size_t i = 0; i < mark.size(); ++i)
@@ -210,11 +214,8 @@ void TXMLRTF::ScanOwn()
 // (an entity follows), or to the line end.
 [[gnu::always_inline]] inline void TXMLRTF::ScanValue(char quote, Kind kind, State entity)
 {
-    const char* s = FSource;
-    std::ptrdiff_t p = FPosition;
-    std::uint8_t c;
-    while (!isLineEndOrNul(c = at(s, p)) && c != static_cast<std::uint8_t>(quote) && c != '&')
-        ++p;
+    const std::ptrdiff_t p = skipTo(FSource, FPosition, quote == '"' ? kDoubleValueStop : kSingleValueStop);
+    const std::uint8_t c = at(FSource, p);
     if (c == '&')
         FScanState = entity;
     else if (c == static_cast<std::uint8_t>(quote))
