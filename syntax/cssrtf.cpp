@@ -64,12 +64,10 @@ inline std::ptrdiff_t pastEscape(const char* s, std::ptrdiff_t p)
 inline std::ptrdiff_t pastName(const char* s, std::ptrdiff_t p)
 {
     for (;;) {
-        if (kNameBytes[at(s, p)])
-            ++p;
-        else if (isEscape(s, p))
-            p = pastEscape(s, p);
-        else
+        p = skipOver(s, p, kNameBytes);
+        if (!isEscape(s, p))
             return p;
+        p = pastEscape(s, p);
     }
 }
 

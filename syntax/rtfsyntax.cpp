@@ -55,18 +55,22 @@ TRTFSyntax::TCleanLimit::TCleanLimit(const char* text, std::ptrdiff_t from, std:
 
 char* TRTFSyntax::TCleanLimit::PutEscaped(char* out, std::ptrdiff_t from, std::ptrdiff_t to)
 {
+    // Many such tokens are a brace alone: no runs to copy around it.
+    auto putRun = [&](std::ptrdiff_t end) {
+        if (end > from) {
+            std::memcpy(out, text_ + from, static_cast<std::size_t>(end - from));
+            out += end - from;
+        }
+    };
     while (special_ < to) {
-        const auto run = static_cast<std::size_t>(special_ - from);
-        std::memcpy(out, text_ + from, run);
-        out += run;
+        putRun(special_);
         *out++ = '\\';
         *out++ = text_[special_];
         from = special_ + 1;
         Find(from);
     }
-    const auto run = static_cast<std::size_t>(to - from);
-    std::memcpy(out, text_ + from, run);
-    return out + run;
+    putRun(to);
+    return out;
 }
 
 void TRTFSyntax::TCleanLimit::Find(std::ptrdiff_t from)
