@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 // The cases of the shared byte classes (scan::cEnd .. scan::cReturn) in a
 // converter's class switch. A macro because case labels cannot come from a
@@ -152,7 +153,6 @@ protected:
         char* room = out.RoomEnd();
         do {
             const std::string_view text = self.Conv::TokenText();
-            const int color = TokenFragmentColor(text);
             const std::size_t need = 2 * text.size() + kFragmentSlack + 4;
             if (static_cast<std::size_t>(room - p) < need) {
                 out.Commit(p);
@@ -164,10 +164,10 @@ protected:
                 p += 4;
             }
             if (FPosition <= clean.Limit()) {
-                p = PutColored(p, color, [text](char* q) { return PutClean(q, text); });
+                p = PutTokenFragment(p, text, [text](char* q) { return PutClean(q, text); });
             } else {
                 const std::ptrdiff_t from = FTokenStart, to = FPosition;
-                p = PutColored(p, color, [&clean, from, to](char* q) { return clean.PutEscaped(q, from, to); });
+                p = PutTokenFragment(p, text, [&clean, from, to](char* q) { return clean.PutEscaped(q, from, to); });
             }
             self.Conv::Advance();
         } while (FTokenKind != Conv::kEnd);
@@ -241,10 +241,35 @@ protected:
         if (color < 0 || static_cast<std::size_t>(color) >= Looks::kColorLimit)
             return put(PutColorWord(p, color));
         const auto& words = Looks::kWords[static_cast<std::size_t>(color)];
-        p = put(PutWords(p, words.opening));
-        if constexpr (Looks::kAnyLook)
-            p = PutWords(p, words.closing);
+        return PutClosing(put(PutWords(p, words.opening)), words);
+    }
+    template <class Words>
+    static char* PutClosing(char* p, const Words& words)
+    {
+        if constexpr (Looks::kAnyLook) {
+            if (words.closing.size != 0)
+                p = PutWords(p, words.closing);
+        }
         return p;
+    }
+    // Whether every token's colour is its kind's: the converter neither
+    // recolours fragments by their text nor colours tokens itself (a
+    // TokenColor of its own has its own class in its member pointer type).
+    static constexpr bool KindColored()
+    {
+        return !requires(int color, std::string_view token) { Conv::FragmentColor(color, token); } &&
+               !std::is_same_v<decltype(&Conv::TokenColor), int (Conv::*)()>;
+    }
+    // The current token's fragment around the text that put writes.
+    template <class PutText>
+    char* PutTokenFragment(char* p, std::string_view text, PutText put)
+    {
+        if constexpr (KindColored()) {
+            const auto& words = Looks::kKindWords[FTokenKind];
+            return PutClosing(put(PutWords(p, words.opening)), words);
+        } else {
+            return PutColored(p, TokenFragmentColor(text), put);
+        }
     }
 
     // Words of Looks: all sixteen bytes go out in one copy, within the
