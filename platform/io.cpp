@@ -145,6 +145,22 @@ bool readAll(int fd, std::string& out)
     });
 }
 
+std::ptrdiff_t readInto(int fd, char* buffer, std::size_t size)
+{
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, buffer + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::ptrdiff_t>(got);
+}
+
 bool writeAll(int fd, std::string_view bytes)
 {
     const char* p = bytes.data();

@@ -1,6 +1,7 @@
 #pragma once
 // The I/O kit: an owned descriptor, reading and writing everything, and the
 // one atomic file writer that every save, thumbnail, copy and update uses.
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -53,6 +54,10 @@ using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 bool readChunks(int fd, const std::function<bool(std::string_view)>& sink);
 // Appends everything fd holds to out; false on a read error.
 bool readAll(int fd, std::string& out);
+// Reads from fd into buffer until it holds size bytes or the end is reached,
+// going on after short reads and interruptions: how many bytes it read, or
+// -1 on a read error.
+std::ptrdiff_t readInto(int fd, char* buffer, std::size_t size);
 // Writes all of bytes to fd, going on after short writes and interruptions;
 // false on an error, and when the system accepts nothing (a write of 0).
 bool writeAll(int fd, std::string_view bytes);

@@ -64,12 +64,10 @@ inline std::ptrdiff_t pastEscape(const char* s, std::ptrdiff_t p)
 inline std::ptrdiff_t pastName(const char* s, std::ptrdiff_t p)
 {
     for (;;) {
-        if (kNameBytes[at(s, p)])
-            ++p;
-        else if (isEscape(s, p))
-            p = pastEscape(s, p);
-        else
+        p = skipOver(s, p, kNameBytes);
+        if (!isEscape(s, p))
             return p;
+        p = pastEscape(s, p);
     }
 }
 
@@ -176,10 +174,16 @@ bool holdsDeclarations(const char* name, std::ptrdiff_t n)
 // when a "{" comes before any ";" or "}" within the look-ahead, strings
 // skipped. When the line or the look-ahead ends first, a ":" right after the
 // word (blanks aside) makes it a property name.
+constexpr ByteTable kRuleLookStop = stopsAt("{;}\"'");
+
 bool startsRule(const char* s, std::ptrdiff_t p)
 {
     const std::ptrdiff_t end = p + TCSSRTF::kLookahead;
-    for (std::ptrdiff_t q = p; q < end;) {
+    for (std::ptrdiff_t q = p; q < end; ++q) {
+        while (!kRuleLookStop[at(s, q)] && ++q < end) {
+        }
+        if (q >= end)
+            break;
         const std::uint8_t c = at(s, q);
         if (isLineEndOrNul(c))
             break;
@@ -187,14 +191,11 @@ bool startsRule(const char* s, std::ptrdiff_t p)
             return true;
         if (c == ';' || c == '}')
             return false;
-        if (c == '"' || c == '\'') {
-            // A string only within the look-ahead.
-            for (++q; q < end && at(s, q) != c && !isLineEndOrNul(at(s, q));)
-                q += isEscape(s, q) ? 2 : 1;
-            if (q >= end || at(s, q) != c)
-                break;
-        }
-        ++q;
+        // A string only within the look-ahead.
+        for (++q; q < end && at(s, q) != c && !isLineEndOrNul(at(s, q));)
+            q += isEscape(s, q) ? 2 : 1;
+        if (q >= end || at(s, q) != c)
+            break;
     }
     return at(s, pastBlanks(s, p, static_cast<int>(TCSSRTF::kLookahead))) != ':';
 }

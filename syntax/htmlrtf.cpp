@@ -14,6 +14,18 @@ enum : std::uint8_t { cQuote = cFirstOwn, cAmpersand, cTagOpen, cEquals, cTagClo
 constexpr ByteTable kClasses =
     classTable(cName, {{"\"", cQuote}, {"&", cAmpersand}, {"<", cTagOpen}, {"=", cEquals}, {">", cTagClose}});
 
+// Where an unquoted value and an attribute name stop: a blank or control
+// byte (NUL and line breaks among them) or the bytes listed.
+constexpr ByteTable blankOr(std::string_view bytes)
+{
+    ByteTable t = byteSet({bytes});
+    for (int c = 0; c <= 32; ++c)
+        t[c] = 1;
+    return t;
+}
+constexpr ByteTable kValueStop = blankOr(">");
+constexpr ByteTable kAttributeNameStop = blankOr("\"=>");
+
 const KeywordTable& keywords()
 {
     static const KeywordTable table({
@@ -115,7 +127,6 @@ THTMLRTF::THTMLRTF()
 {
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;
-    std::uint8_t c;
     switch (FScanState) {
     case sTagName: {
         FScanState = sAttributes;
@@ -129,15 +140,11 @@ THTMLRTF::THTMLRTF()
     case sValue:
         FScanState = sAttributes;
         FTokenKind = kAttributeValue;
-        ++p;
-        while ((c = at(s, p)) > 32 && c != '>')
-            ++p;
+        p = skipTo(s, p + 1, kValueStop);
         break;
     default:
         FTokenKind = kAttributeName;
-        ++p;
-        while ((c = at(s, p)) > 32 && c != '"' && c != '=' && c != '>')
-            ++p;
+        p = skipTo(s, p + 1, kAttributeNameStop);
         break;
     }
     FPosition = p;

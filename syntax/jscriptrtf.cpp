@@ -59,7 +59,6 @@ const KeywordTable& TJScriptRTF::Keywords()
 
 TJScriptRTF::TJScriptRTF()
 {
-    (void)Keywords();
     FScanState = sNormal;
 }
 

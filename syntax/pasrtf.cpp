@@ -46,7 +46,6 @@ const KeywordTable& TPasRTF::Keywords()
 
 TPasRTF::TPasRTF()
 {
-    (void)Keywords();
     FScanState = sNormal;
     FAsmStart = false;
 }
@@ -104,7 +103,7 @@ void TPasRTF::ScanParenComment(std::ptrdiff_t p)
 void TPasRTF::ScanIdentifier(std::ptrdiff_t p)
 {
     const char* s = FSource;
-    const int word = classifyWord<pascalHash>(Keywords(), s, p);
+    const int word = classifyWord<pascalHash>(*FKeywordTable, s, p);
     FTokenKind = kIdentifier;
     if (word >= wFirstPropertyWord) {
         if (FScanState == sProperty)

@@ -55,7 +55,6 @@ const KeywordTable& TPHPRTF::Keywords()
 
 TPHPRTF::TPHPRTF()
 {
-    (void)Keywords();
     FScanState = sNormal;
 }
 

@@ -47,6 +47,40 @@ const std::uint8_t TRTFSyntax::kNeedsEscape[256] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0,  // 0x70: braces
 };
 
+TRTFSyntax::TCleanLimit::TCleanLimit(const char* text, std::ptrdiff_t from, std::ptrdiff_t end)
+    : text_(text), end_(end), blockLimit_(end + 1 - kCleanBlock)
+{
+    Find(from);
+}
+
+char* TRTFSyntax::TCleanLimit::PutEscaped(char* out, std::ptrdiff_t from, std::ptrdiff_t to)
+{
+    // Many such tokens are a brace alone: no runs to copy around it.
+    auto putRun = [&](std::ptrdiff_t end) {
+        if (end > from) {
+            std::memcpy(out, text_ + from, static_cast<std::size_t>(end - from));
+            out += end - from;
+        }
+    };
+    while (special_ < to) {
+        putRun(special_);
+        *out++ = '\\';
+        *out++ = text_[special_];
+        from = special_ + 1;
+        Find(from);
+    }
+    putRun(to);
+    return out;
+}
+
+void TRTFSyntax::TCleanLimit::Find(std::ptrdiff_t from)
+{
+    // strpbrk stops at the NUL, which ends the text.
+    const char* special = std::strpbrk(text_ + from, "\\{}");
+    special_ = special ? special - text_ : end_;
+    limit_ = std::min(special_, blockLimit_);
+}
+
 TRtfWriter::TRtfWriter(TStream& stream)
     : stream_(stream), buffer_(new char8_t[kBlockSize]), capacity_(kBlockSize)
 {

@@ -43,6 +43,9 @@ public:
         return cur_;
     }
     void Commit(char* cursor) { cur_ = cursor; }
+    // The end of the room that the last Reserve gave: a cursor may move up
+    // to it before it is handed back.
+    char* RoomEnd() const { return end_; }
     void Put(std::string_view bytes)
     {
         char* p = Reserve(bytes.size());
@@ -135,33 +138,38 @@ public:
 
 protected:
     // Writes the fragments of all remaining tokens. The base runs the
-    // virtual operations one by one; a converter overrides it with
-    // WriteTokensOf(*this, out) for a devirtualised loop (see below).
+    // virtual operations one by one; TScanFrame overrides it with a
+    // devirtualised loop that writes, from the raw token text, what
+    // PrepareToken followed by FormatToken would give: at most
+    // 2 * raw.size() + kFragmentSlack bytes a token. Tests compare both
+    // paths on every input.
     virtual void WriteTokens(TRtfWriter& out);
-
-    // The fast token loop for a final converter class Conv. Conv provides
-    // non-virtual AtEnd, TokenText, TokenColor and Advance (its overrides
-    // will do when Conv is final) and
-    //     char* PutFragment(char* p, int color, std::string_view raw)
-    // which writes at p what PrepareToken followed by FormatToken would give
-    // for the raw token text, at most 2 * raw.size() + kFragmentSlack bytes,
-    // and returns the end. Tests compare both paths on every input.
     static constexpr std::size_t kFragmentSlack = 48;
-    template <class Conv>
-    static void WriteTokensOf(Conv& self, TRtfWriter& out)
-    {
-        while (!self.Conv::AtEnd()) {
-            std::string_view text = self.Conv::TokenText();
-            int color = self.Conv::TokenColor();
-            char* p = out.Reserve(2 * text.size() + kFragmentSlack + 4);
-            if (text.size() == 2 && text[0] == '\r' && text[1] == '\n') {
-                std::memcpy(p, "\\par", 4);
-                p += 4;
-            }
-            out.Commit(self.Conv::PutFragment(p, color, text));
-            self.Conv::Advance();
-        }
-    }
+
+    // Where a token may be copied without a look at its bytes: a text
+    // position, the text's NUL at end. Tokens that end at or before Limit()
+    // hold no byte that needs an escape, and kCleanBlock bytes from their
+    // start may be read (the NUL is the last byte that may). A token past
+    // it goes through PutEscaped, which moves the limit on.
+    class TCleanLimit {
+    public:
+        static constexpr std::ptrdiff_t kCleanBlock = 32;
+        TCleanLimit(const char* text, std::ptrdiff_t from, std::ptrdiff_t end);
+        std::ptrdiff_t Limit() const { return limit_; }
+        // Writes the text from from to to at out with its specials escaped,
+        // copying the runs between them whole; the limit then holds for the
+        // tokens from to on.
+        char* PutEscaped(char* out, std::ptrdiff_t from, std::ptrdiff_t to);
+
+    private:
+        void Find(std::ptrdiff_t from);
+
+        const char* text_;
+        std::ptrdiff_t end_;
+        std::ptrdiff_t blockLimit_;
+        std::ptrdiff_t special_ = 0;  // the next byte to escape, or end_
+        std::ptrdiff_t limit_ = 0;
+    };
 
     // Fragment pieces for PutFragment.
     // The stores go through char8_t, which unlike char may not alias the
@@ -213,6 +221,17 @@ protected:
         }
         return reinterpret_cast<char*>(p);
     }
+    // PutEscaped for a token before the clean limit: a copy in whole
+    // blocks, for which the fragment's slack leaves room.
+    static char* PutClean(char* out, std::string_view raw)
+    {
+        constexpr std::size_t kBlock = TCleanLimit::kCleanBlock;
+        const std::size_t n = raw.size();
+        std::memcpy(out, raw.data(), kBlock);
+        if (n > kBlock)
+            std::memcpy(out + kBlock, raw.data() + kBlock, n - kBlock);
+        return out + n;
+    }
     static char* PutLiteral(char* out, std::string_view bytes)
     {
         auto* p = reinterpret_cast<char8_t*>(out);
@@ -226,10 +245,20 @@ protected:
     // begins with "//" (the converters that colour such tokens as comments).
     static bool StartsWithSlashes(std::string_view token)
     {
+        // Most tokens begin with a byte above 32 other than "/": two tests.
+        const std::size_t n = token.size();
+        if (n < 2)
+            return false;
         std::size_t i = 0;
-        while (i < token.size() && static_cast<std::uint8_t>(token[i]) <= 32)
-            ++i;
-        return token.size() - i >= 2 && token[i] == '/' && token[i + 1] == '/';
+        if (static_cast<std::uint8_t>(token[0]) != '/') {
+            if (static_cast<std::uint8_t>(token[0]) > 32)
+                return false;
+            while (i < n && static_cast<std::uint8_t>(token[i]) <= 32)
+                ++i;
+            if (n - i < 2)
+                return false;
+        }
+        return token[i] == '/' && token[i + 1] == '/';
     }
 
 private:

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 // The cases of the shared byte classes (scan::cEnd .. scan::cReturn) in a
 // converter's class switch. A macro because case labels cannot come from a
@@ -75,26 +76,17 @@ public:
         fragment += token;
         fragment += words.closing.View();
     }
-    // The fragment of FormatToken from the raw text; see WriteTokensOf.
-    // A token without a look writes its colour word straight, which costs
-    // less than a look-up of its words.
+    // The fragment of FormatToken from the raw text.
     char* PutFragment(char* p, int color, std::string_view raw)
     {
-        color = FragmentColorOf(color, raw);
-        if constexpr (Looks::kAnyLook) {
-            // The colours here are those of the kinds: bytes, and one with a
-            // look is below kColorLimit.
-            if (Looks::kLooks[static_cast<std::uint8_t>(color)] != lkPlain) {
-                const auto& words = Looks::kWords[static_cast<std::uint8_t>(color)];
-                return PutWords(PutEscaped(PutWords(p, words.opening), raw), words.closing);
-            }
-        }
-        return PutEscaped(PutColorWord(p, color), raw);
+        return PutColored(p, FragmentColorOf(color, raw), [raw](char* q) { return PutEscaped(q, raw); });
     }
+    // The colour of the current token's fragment.
+    int TokenFragmentColor(std::string_view text) { return FragmentColorOf(Self().Conv::TokenColor(), text); }
     // The style byte of that fragment.
-    static std::uint8_t StyleOf(int color, std::string_view raw)
+    static std::uint8_t StyleOf(int color, std::string_view raw) { return StyleOfColor(FragmentColorOf(color, raw)); }
+    static std::uint8_t StyleOfColor(int color)
     {
-        color = FragmentColorOf(color, raw);
         return color >= 0 && color < 256 ? Looks::kStyles[color] : StyleByte(color);
     }
 
@@ -123,7 +115,7 @@ public:
             if (FTokenKind == Conv::kEnd)
                 break;
             const std::string_view text = self.Conv::TokenText();
-            out.Run(self.Conv::StyleOf(self.Conv::TokenColor(), text), text.size());
+            out.Run(StyleOfColor(TokenFragmentColor(text)), text.size());
         }
         out.Flush();
         return FPosition;
@@ -140,9 +132,47 @@ public:
 protected:
     using Looks = TTokenLooks<Conv>;
 
-    TScanFrame() : FTokenKind(Conv::kEnd) { SetColorTable({Looks::kColors.begin(), Looks::kColors.end()}); }
+    TScanFrame() : FTokenKind(Conv::kEnd)
+    {
+        SetColorTable({Looks::kColors.begin(), Looks::kColors.end()});
+        if constexpr (requires { Conv::Keywords(); })
+            FKeywordTable = &Conv::Keywords();
+    }
 
-    void WriteTokens(TRtfWriter& out) override { WriteTokensOf(Self(), out); }
+    void WriteTokens(TRtfWriter& out) override
+    {
+        Conv& self = Self();
+        if (FTokenKind == Conv::kEnd)
+            return;
+        const std::ptrdiff_t end = FTokenStart + static_cast<std::ptrdiff_t>(std::strlen(FSource + FTokenStart));
+        TCleanLimit clean(FSource, FTokenStart, end);
+        static_assert(4 + sizeof(TRtfWords) + TCleanLimit::kCleanBlock <= kFragmentSlack + 4,
+                      "a line break's word, the opening words and a clean block within the slack");
+        // The cursor stays here, in a register, while the room lasts.
+        char* p = out.Reserve(0);
+        char* room = out.RoomEnd();
+        do {
+            const std::string_view text = self.Conv::TokenText();
+            const std::size_t need = 2 * text.size() + kFragmentSlack + 4;
+            if (static_cast<std::size_t>(room - p) < need) {
+                out.Commit(p);
+                p = out.Reserve(need);
+                room = out.RoomEnd();
+            }
+            if (text.size() == 2 && text[0] == '\r' && text[1] == '\n') {
+                std::memcpy(p, "\\par", 4);
+                p += 4;
+            }
+            if (FPosition <= clean.Limit()) {
+                p = PutTokenFragment(p, text, [text](char* q) { return PutClean(q, text); });
+            } else {
+                const std::ptrdiff_t from = FTokenStart, to = FPosition;
+                p = PutTokenFragment(p, text, [&clean, from, to](char* q) { return clean.PutEscaped(q, from, to); });
+            }
+            self.Conv::Advance();
+        } while (FTokenKind != Conv::kEnd);
+        out.Commit(p);
+    }
 
     // The cases every Dispatch shares, one for each of the byte classes
     // scan::cEnd .. scan::cReturn: NUL ends the scan; a blank run (bytes for
@@ -190,7 +220,7 @@ protected:
     template <scan::HashWalk Hash>
     [[gnu::always_inline]] void ScanWord(std::ptrdiff_t p)
     {
-        const bool keyword = scan::classifyWord<Hash>(Conv::Keywords(), FSource, p) >= 0;
+        const bool keyword = scan::classifyWord<Hash>(*FKeywordTable, FSource, p) >= 0;
         EndToken(p, keyword ? Conv::kKeyword : Conv::kIdentifier);
     }
     // A comment token from p, inside a comment that "*" and close end: past
@@ -202,6 +232,44 @@ protected:
         FPosition = scan::skipPastPair(FSource, p, scan::kStarStop, close, closed);
         if (closed)
             FScanState = after;
+    }
+
+    // A fragment of colour around the text that put writes at its cursor.
+    template <class PutText>
+    static char* PutColored(char* p, int color, PutText put)
+    {
+        if (color < 0 || static_cast<std::size_t>(color) >= Looks::kColorLimit)
+            return put(PutColorWord(p, color));
+        const auto& words = Looks::kWords[static_cast<std::size_t>(color)];
+        return PutClosing(put(PutWords(p, words.opening)), words);
+    }
+    template <class Words>
+    static char* PutClosing(char* p, const Words& words)
+    {
+        if constexpr (Looks::kAnyLook) {
+            if (words.closing.size != 0)
+                p = PutWords(p, words.closing);
+        }
+        return p;
+    }
+    // Whether every token's colour is its kind's: the converter neither
+    // recolours fragments by their text nor colours tokens itself (a
+    // TokenColor of its own has its own class in its member pointer type).
+    static constexpr bool KindColored()
+    {
+        return !requires(int color, std::string_view token) { Conv::FragmentColor(color, token); } &&
+               !std::is_same_v<decltype(&Conv::TokenColor), int (Conv::*)()>;
+    }
+    // The current token's fragment around the text that put writes.
+    template <class PutText>
+    char* PutTokenFragment(char* p, std::string_view text, PutText put)
+    {
+        if constexpr (KindColored()) {
+            const auto& words = Looks::kKindWords[FTokenKind];
+            return PutClosing(put(PutWords(p, words.opening)), words);
+        } else {
+            return PutColored(p, TokenFragmentColor(text), put);
+        }
     }
 
     // Words of Looks: all sixteen bytes go out in one copy, within the
@@ -221,6 +289,9 @@ protected:
     std::ptrdiff_t FPosition = 0;
     std::ptrdiff_t FTokenStart = 0;
     std::uint8_t FTokenKind;
+    // Conv::Keywords(), where it has them, looked up once: the function
+    // guards its table's construction on every call.
+    const scan::KeywordTable* FKeywordTable = nullptr;
 };
 
 } // namespace vorn

@@ -139,6 +139,17 @@ inline int markupHash(const char* s, int& length)
     return h;
 }
 
+// For the SQL walk: what an identifier byte adds to the hash (its value if
+// it is a letter) plus one, and 0 for the bytes that end an identifier, so
+// that one look-up a byte serves the test and the sum.
+inline constexpr ByteTable kSqlWalk = [] {
+    ByteTable t{};
+    for (int c = 0; c < 256; ++c)
+        if (kScriptIdentifierBytes[c])
+            t[c] = static_cast<std::uint8_t>((isLetter(static_cast<std::uint8_t>(c)) ? kScriptValues[c] : 0) + 1);
+    return t;
+}();
+
 // Script: every identifier byte adds its value (digits add 0).
 inline int scriptHash(const char* s, int& length)
 {
@@ -165,11 +176,10 @@ inline int pascalHash(const char* s, int& length)
 inline int sqlHash(const char* s, int& length)
 {
     int h = 0, i = 0;
-    for (std::uint8_t c; kScriptIdentifierBytes[c = at(s, i)]; ++i)
-        if (isLetter(c))
-            h += kScriptValues[c];
+    for (std::uint8_t v; (v = kSqlWalk[at(s, i)]) != 0; ++i)
+        h += v;
     length = i;
-    return h;
+    return h - i;
 }
 
 using HashWalk = int (*)(const char* s, int& length);

@@ -43,11 +43,10 @@ const KeywordTable& TSQLRTF::Keywords()
 
 TSQLRTF::TSQLRTF()
 {
-    (void)Keywords();
     FScanState = sNormal;
 }
 
-void TSQLRTF::Advance()
+[[gnu::always_inline]] inline void TSQLRTF::Advance()
 {
     FTokenStart = FPosition;
     if (FScanState == sBlockComment) {

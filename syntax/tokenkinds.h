@@ -199,6 +199,13 @@ struct TTokenLooks {
         }
         return words;
     }();
+    // By kind, the words of its colour index.
+    static constexpr std::array<TFragmentWords, kKindCount> kKindWords = [] {
+        std::array<TFragmentWords, kKindCount> words{};
+        for (std::size_t k = 0; k < kKindCount; ++k)
+            words[k] = kWords[kKindColors[k]];
+        return words;
+    }();
     // Whether any kind is bold or italic (the others write no look words).
     static constexpr bool kAnyLook = [] {
         for (const TTokenKind& r : kRows)

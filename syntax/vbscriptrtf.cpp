@@ -31,9 +31,9 @@ const KeywordTable& TVBScriptRTF::Keywords()
     return table;
 }
 
-TVBScriptRTF::TVBScriptRTF() { (void)Keywords(); }
+TVBScriptRTF::TVBScriptRTF() = default;
 
-void TVBScriptRTF::Advance()
+[[gnu::always_inline]] inline void TVBScriptRTF::Advance()
 {
     const char* s = FSource;
     std::ptrdiff_t p = FTokenStart = FPosition;

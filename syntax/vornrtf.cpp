@@ -37,9 +37,10 @@ std::string readStdin()
     return data;
 }
 
-// The text to convert, NUL-terminated. A regular file whose size is not a
-// whole number of pages is mapped: the kernel fills the rest of its last page
-// with zero bytes, which terminate the text without a copy of 10 MB.
+// The text to convert, NUL-terminated. A regular file is read into memory
+// of its own, which the kernel may back with huge pages: a text of
+// megabytes then costs a few page faults, where mapping the file's own pages
+// costs one for every 4 KB.
 class Input {
 public:
     explicit Input(const std::string* file)
@@ -53,14 +54,21 @@ public:
         struct stat st {};
         if (fd.valid() && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
             const auto size = static_cast<std::size_t>(st.st_size);
-            const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-            if (size % page != 0) {
-                void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
-                if (p != MAP_FAILED) {
-                    map_ = p;
-                    mapSize_ = size;
-                    text_ = static_cast<const char*>(p);
-                }
+            constexpr std::size_t kHugePage = std::size_t(2) << 20;
+            const std::size_t capacity = (size + kHugePage) / kHugePage * kHugePage;  // the NUL included
+            void* p = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p != MAP_FAILED) {
+                map_ = p;
+                mapSize_ = capacity;
+#ifdef MADV_HUGEPAGE
+                ::madvise(p, capacity, MADV_HUGEPAGE);  // only advice: small pages do too
+#endif
+                char* text = static_cast<char*>(p);
+                const std::ptrdiff_t got = vorn::readInto(fd.get(), text, size);
+                if (got < 0)
+                    vorn::raise(vorn::kCannotOpenFile, *file);
+                text[got] = '\0';
+                text_ = text;
             }
         }
         if (!map_) {

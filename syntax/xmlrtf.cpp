@@ -14,6 +14,10 @@ constexpr ByteTable kClasses = classTable(cByState, {{"<", cTagOpen}, {">", cTag
 
 constexpr ByteTable kNameBytes = byteSet({kWordBytes, kDigitBytes, "-.:"});
 
+// Where a value's text stops on its line.
+constexpr ByteTable kDoubleValueStop = stopsAt("\"&");
+constexpr ByteTable kSingleValueStop = stopsAt("'&");
+
 bool startsWith(const char* s, std::string_view mark)
 {
     for (std::size_t i = 0; i < mark.size(); ++i)
@@ -37,14 +41,70 @@ TXMLRTF::TXMLRTF() { FScanState = sText; }
 [[gnu::always_inline]] inline void TXMLRTF::Advance()
 {
     FTokenStart = FPosition;
+    // Inside a tag, a value or an entity, NUL, blanks, line breaks, "<" and
+    // ">" are tokens of their own (Dispatch); every other byte begins the
+    // state's token. One switch for both saves a jump through a table.
+    const bool own = kClasses[at(FSource, FPosition)] == cByState;
     switch (FScanState) {
-    case sText: ScanText(); break;
-    case sCData: ScanUntilMark(kCData, ']', sText); break;
-    case sProcessing: ScanUntilMark(kProcessing, '?', sText); break;
-    case sComment: ScanComment(); break;
-    case sDocType: ScanUntilMark(kDocType, ']', sAttribute); break;
-    default: Dispatch(); break;
+    case sText: return ScanText();
+    case sCData: return ScanUntilMark(kCData, ']', sText);
+    case sProcessing: return ScanUntilMark(kProcessing, '?', sText);
+    case sComment: return ScanComment();
+    case sDocType: return ScanUntilMark(kDocType, ']', sAttribute);
+    case sElementName:
+        if (own)
+            return ScanElementName();
+        break;
+    case sEquals:
+        if (own)
+            return ScanEquals(kEquals, sDoubleValue, sSingleValue);
+        break;
+    case sNsEquals:
+        if (own)
+            return ScanEquals(kNsEquals, sNsDoubleValue, sNsSingleValue);
+        break;
+    case sAttribute:
+        if (own)
+            return ScanAttribute();
+        break;
+    case sDoubleValue:
+        if (own)
+            return ScanValue('"', kDoubleValue, sDoubleEntity);
+        break;
+    case sNsDoubleValue:
+        if (own)
+            return ScanValue('"', kNsDoubleValue, sNsDoubleEntity);
+        break;
+    case sSingleValue:
+        if (own)
+            return ScanValue('\'', kSingleValue, sSingleEntity);
+        break;
+    case sNsSingleValue:
+        if (own)
+            return ScanValue('\'', kNsSingleValue, sNsSingleEntity);
+        break;
+    case sDoubleEntity:
+        if (own)
+            return ScanEntity(kDoubleEntity, sDoubleValue);
+        break;
+    case sSingleEntity:
+        if (own)
+            return ScanEntity(kSingleEntity, sSingleValue);
+        break;
+    case sNsDoubleEntity:
+        if (own)
+            return ScanEntity(kNsDoubleEntity, sNsDoubleValue);
+        break;
+    case sNsSingleEntity:
+        if (own)
+            return ScanEntity(kNsSingleEntity, sNsSingleValue);
+        break;
+    default:
+        if (own)
+            return ScanEntity(kTextEntity, sText);
+        break;
     }
+    Dispatch();
 }
 
 [[gnu::always_inline]] inline void TXMLRTF::Dispatch()
@@ -71,109 +131,110 @@ TXMLRTF::TXMLRTF() { FScanState = sText; }
             return EndToken(p + 1, kProcessing, sProcessing);
         return EndToken(p, kSymbol, sElementName);
     case cTagClose: return EndToken(p + 1, kSymbol, sText);
-    default: return ScanByState();
+    default: return ScanOwn();
     }
 }
 
-[[gnu::always_inline]] inline void TXMLRTF::ScanByState()
+// The token of a byte of the state's own: where Advance does not go
+// straight to it (text, sections and comments reach Dispatch only at
+// bytes of the shared classes, so this serves the tag states alone).
+void TXMLRTF::ScanOwn()
+{
+    switch (FScanState) {
+    case sElementName: return ScanElementName();
+    case sEquals: return ScanEquals(kEquals, sDoubleValue, sSingleValue);
+    case sNsEquals: return ScanEquals(kNsEquals, sNsDoubleValue, sNsSingleValue);
+    case sAttribute: return ScanAttribute();
+    case sDoubleValue: return ScanValue('"', kDoubleValue, sDoubleEntity);
+    case sNsDoubleValue: return ScanValue('"', kNsDoubleValue, sNsDoubleEntity);
+    case sSingleValue: return ScanValue('\'', kSingleValue, sSingleEntity);
+    case sNsSingleValue: return ScanValue('\'', kNsSingleValue, sNsSingleEntity);
+    case sDoubleEntity: return ScanEntity(kDoubleEntity, sDoubleValue);
+    case sSingleEntity: return ScanEntity(kSingleEntity, sSingleValue);
+    case sNsDoubleEntity: return ScanEntity(kNsDoubleEntity, sNsDoubleValue);
+    case sNsSingleEntity: return ScanEntity(kNsSingleEntity, sNsSingleValue);
+    default: return ScanEntity(kTextEntity, sText);
+    }
+}
+
+[[gnu::always_inline]] inline void TXMLRTF::ScanElementName()
+{
+    std::ptrdiff_t p = FPosition;
+    if (at(FSource, p) == '/')
+        ++p;
+    FScanState = sAttribute;
+    EndToken(skipOver(FSource, p, kNameBytes), kElementName);
+}
+
+// Up to the opening quote of the value (its state follows), or past a "/",
+// which ends the tag's attributes, or to the line end.
+[[gnu::always_inline]] inline void TXMLRTF::ScanEquals(Kind kind, State doubleValue, State singleValue)
+{
+    const char* s = FSource;
+    std::ptrdiff_t p = FPosition;
+    FTokenKind = kind;
+    for (;;) {
+        const std::uint8_t c = at(s, p);
+        if (isLineEndOrNul(c))
+            break;
+        ++p;
+        if (c == '"') {
+            FScanState = doubleValue;
+            break;
+        }
+        if (c == '\'') {
+            FScanState = singleValue;
+            break;
+        }
+        if (c == '/') {
+            FTokenKind = kSymbol;
+            FScanState = sElementName;
+            break;
+        }
+    }
+    FPosition = p;
+}
+
+// A quote that closes a value, or an attribute name, which is a namespace
+// declaration's when "xmlns" is in it.
+[[gnu::always_inline]] inline void TXMLRTF::ScanAttribute()
+{
+    const char* s = FSource;
+    const std::ptrdiff_t start = FPosition;
+    const std::uint8_t c = at(s, start);
+    if (c == '"' || c == '\'')
+        return EndToken(start + 1, kSymbol);
+    const std::ptrdiff_t p = skipOver(s, start, kNameBytes);
+    if (containsXmlns(s + start, p - start))
+        return EndToken(p, kNsAttributeName, sNsEquals);
+    EndToken(p, kAttributeName, sEquals);
+}
+
+// A value's text up to its closing quote (the attributes follow) or an "&"
+// (an entity follows), or to the line end.
+[[gnu::always_inline]] inline void TXMLRTF::ScanValue(char quote, Kind kind, State entity)
+{
+    const std::ptrdiff_t p = skipTo(FSource, FPosition, quote == '"' ? kDoubleValueStop : kSingleValueStop);
+    const std::uint8_t c = at(FSource, p);
+    if (c == '&')
+        FScanState = entity;
+    else if (c == static_cast<std::uint8_t>(quote))
+        FScanState = sAttribute;
+    EndToken(p, kind);
+}
+
+// An entity up to a blank, a control byte or past ";"; then the text or
+// value it is in goes on.
+[[gnu::always_inline]] inline void TXMLRTF::ScanEntity(Kind kind, State after)
 {
     const char* s = FSource;
     std::ptrdiff_t p = FPosition;
     std::uint8_t c;
-    switch (FScanState) {
-    case sElementName:
-        if (at(s, p) == '/')
-            ++p;
-        while (kNameBytes[at(s, p)])
-            ++p;
-        FScanState = sAttribute;
-        FTokenKind = kElementName;
-        break;
-    case sEquals:
-    case sNsEquals: {
-        bool ns = FScanState == sNsEquals;
-        FTokenKind = ns ? kNsEquals : kEquals;
-        for (;;) {
-            c = at(s, p);
-            if (isLineEndOrNul(c))
-                break;
-            ++p;
-            if (c == '"') {
-                FScanState = ns ? sNsDoubleValue : sDoubleValue;
-                break;
-            }
-            if (c == '\'') {
-                FScanState = ns ? sNsSingleValue : sSingleValue;
-                break;
-            }
-            if (c == '/') {
-                FTokenKind = kSymbol;
-                FScanState = sElementName;
-                break;
-            }
-        }
-        break;
-    }
-    case sAttribute:
-        c = at(s, p);
-        if (c == '"' || c == '\'') {
-            FTokenKind = kSymbol;
-            ++p;
-            break;
-        }
-        while (kNameBytes[at(s, p)])
-            ++p;
-        if (containsXmlns(s + FPosition, p - FPosition)) {
-            FTokenKind = kNsAttributeName;
-            FScanState = sNsEquals;
-        } else {
-            FTokenKind = kAttributeName;
-            FScanState = sEquals;
-        }
-        break;
-    case sDoubleValue:
-    case sNsDoubleValue:
-    case sSingleValue:
-    case sNsSingleValue: {
-        const State st = static_cast<State>(FScanState);
-        const char quote = (st == sDoubleValue || st == sNsDoubleValue) ? '"' : '\'';
-        switch (st) {
-        case sDoubleValue: FTokenKind = kDoubleValue; break;
-        case sNsDoubleValue: FTokenKind = kNsDoubleValue; break;
-        case sSingleValue: FTokenKind = kSingleValue; break;
-        default: FTokenKind = kNsSingleValue; break;
-        }
-        while (!isLineEndOrNul(c = at(s, p)) && c != static_cast<std::uint8_t>(quote) && c != '&')
-            ++p;
-        if (c == '&') {
-            switch (st) {
-            case sDoubleValue: FScanState = sDoubleEntity; break;
-            case sNsDoubleValue: FScanState = sNsDoubleEntity; break;
-            case sSingleValue: FScanState = sSingleEntity; break;
-            default: FScanState = sNsSingleEntity; break;
-            }
-        } else if (c == static_cast<std::uint8_t>(quote)) {
-            FScanState = sAttribute;
-        }
-        break;
-    }
-    default: {
-        // The entity states: up to a blank, a control byte or past ";".
-        switch (FScanState) {
-        case sDoubleEntity: FTokenKind = kDoubleEntity; FScanState = sDoubleValue; break;
-        case sSingleEntity: FTokenKind = kSingleEntity; FScanState = sSingleValue; break;
-        case sNsDoubleEntity: FTokenKind = kNsDoubleEntity; FScanState = sNsDoubleValue; break;
-        case sNsSingleEntity: FTokenKind = kNsSingleEntity; FScanState = sNsSingleValue; break;
-        default: FTokenKind = kTextEntity; FScanState = sText; break;
-        }
-        while ((c = at(s, p)) > 32 && c != ';')
-            ++p;
-        if (c == ';')
-            ++p;
-        break;
-    }
-    }
-    FPosition = p;
+    while ((c = at(s, p)) > 32 && c != ';')
+        ++p;
+    if (c == ';')
+        ++p;
+    EndToken(p, kind, after);
 }
 
 [[gnu::always_inline]] inline void TXMLRTF::ScanText()

@@ -95,7 +95,12 @@ public:
 
 private:
     void Dispatch();
-    void ScanByState();
+    void ScanOwn();
+    void ScanElementName();
+    void ScanEquals(Kind kind, State doubleValue, State singleValue);
+    void ScanAttribute();
+    void ScanValue(char quote, Kind kind, State entity);
+    void ScanEntity(Kind kind, State after);
     void ScanText();
     void ScanComment();
     void ScanUntilMark(Kind kind, char before, State after);

@@ -221,4 +221,24 @@ TEST(Io, ReadAllTakesEverythingFromAPipe)
     EXPECT_FALSE(readAll(-1, got));
 }
 
+TEST(Io, ReadIntoFillsTheBufferAcrossShortReadsThenStopsAtTheEnd)
+{
+    int p[2];
+    ASSERT_EQ(::pipe2(p, O_CLOEXEC), 0);
+    UniqueFd in(p[0]), out(p[1]);
+    std::string bytes(200000, 'a');
+    bytes[149999] = 'b';
+    std::thread writer([&] {
+        writeAll(out.get(), bytes);  // more than a pipe holds: the reader sees it in pieces
+        out.close();
+    });
+    std::string got(150000, '\0');
+    EXPECT_EQ(readInto(in.get(), got.data(), got.size()), 150000);
+    EXPECT_EQ(got, bytes.substr(0, 150000));
+    EXPECT_EQ(readInto(in.get(), got.data(), got.size()), 50000);
+    writer.join();
+    EXPECT_EQ(readInto(in.get(), got.data(), got.size()), 0);
+    EXPECT_EQ(readInto(-1, got.data(), got.size()), -1);
+}
+
 } // namespace

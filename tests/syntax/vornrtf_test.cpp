@@ -69,8 +69,10 @@ TEST(Vornrtf, ConvertsFileOrStandardInputByteForByte)
     Result y = run("--syntax=XML -", file);
     EXPECT_EQ(y.out, x.out);
 
-    // Sizes of whole pages take the reading path instead of the mapping.
-    for (std::size_t size : {std::size_t(4096), std::size_t(8192), std::size_t(4095)}) {
+    // A file is read into a buffer of whole huge pages with room for the NUL:
+    // sizes that fill one up to its last byte, and one byte more.
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    for (std::size_t size : {std::size_t(4095), std::size_t(4096), kHugePage - 1, kHugePage}) {
         std::string page(size, 'a');
         page[size - 1] = '>';
         page[0] = '<';
