@@ -11,6 +11,7 @@
 #include "manager/quickcode.h"
 #include "platform/application.h"
 #include "platform/journal.h"
+#include "platform/profile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,6 +28,8 @@
 
 #include <functional>
 #include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Readable failures for lists of window names.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -206,6 +209,74 @@ TEST_F(StartupTest, MissingPlacesGiveTheCornerAndTheSmallestSizeAndLostScreensAr
     EXPECT_TRUE(screen.contains(preview)) << preview.x() << "," << preview.y();
     EXPECT_EQ(preview.size(), QSize(300, 200));
     EXPECT_EQ(editor->frmmanager->frameGeometry().topLeft(), QPoint(-50, 20));
+}
+
+TEST_F(StartupTest, AbsurdNumbersGiveWindowsThatFitTheScreens)
+{
+    // Each would have asked for a window of millions of pixels a side, or
+    // for a place past the end of the window system's coordinates.
+    ini = "[Vorn options]\r\n[Vorn Manager options]\r\nTab=-2147483648\r\nQlist1=mine.qzu\r\n"
+          "Qlist2=" + path("mine.qzu").toStdString() + std::string("\0.bak", 5) + "\r\n"
+          "[Vorn Interface]\r\nHeight=2147483647\r\nWidth=99999999999999999999\r\nLeft=-2147483648\r\n"
+          "Top=0x7FFFFFFF\r\nHeight Pr=-5\r\nWidth Pr=0xFFFFFFFE\r\nLeft Pr=2147483647\r\nTop Pr=-2147483648\r\n"
+          "Left Manager=-2147483647\r\nTop Manager=2147483647\r\n";
+    writeBytes(settingsPath(), ini);
+    writeBytes(path("mine.qzu"), "<b>mine</b>\r\n");
+    const int page = editor->frmmanager->PageControl1->currentIndex();
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(root());  // where a relative list would be found
+    start();
+    QDir::setCurrent(before);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (QWidget* w : {static_cast<QWidget*>(form), static_cast<QWidget*>(editor->Form4),
+                       static_cast<QWidget*>(editor->frmmanager)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        const QRect r = w->frameGeometry();
+        EXPECT_LE(r.width(), screen.width());
+        EXPECT_LE(r.height(), screen.height());
+        EXPECT_TRUE(screen.intersects(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
+    EXPECT_EQ(editor->frmmanager->PageControl1->currentIndex(), page);
+    // Neither list names a file of its own: the built-in ones stay.
+    EXPECT_TRUE(editor->frmopenlists->Edit1->text().isEmpty());
+    EXPECT_TRUE(editor->frmopenlists->Edit2->text().isEmpty());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(StartupTest, ASettingsFileThatIsNoFileOrFarTooLargeIsReadAsNoneAndKept)
+{
+    const std::string settings = settingsPath().toStdString();
+    const std::string large = "[Vorn options]\r\nShow Manager Start=1\r\n;" + std::string(kMaxProfileBytes, 'x') + "\r\n";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool firstRun;  // none at all: the projects, preview and manager windows come up
+    } cases[] = {
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0); }, true},
+        {"device", [&] { ASSERT_EQ(::symlink("/dev/zero", settings.c_str()), 0); }, true},
+        {"large", [&] { writeBytes(settingsPath(), large); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor.reset();
+        QFile::remove(settingsPath());
+        c.make();
+        dialogs.messages.clear();
+        editor = std::make_unique<EditorWindows>();
+        form = editor->Form1;
+        editor->Form3->Timer1->start(0);
+        const QStringList shown = start();
+        EXPECT_EQ(shown.contains("frmprojects"), c.firstRun) << shown.join(' ').toStdString();
+        EXPECT_EQ(editor->frmmanager->isVisible(), c.firstRun);
+        // It cannot be written over either; the program still ends.
+        EXPECT_TRUE(closeEditor());
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0], "Unable to write to " + settingsPath());
+    }
+    EXPECT_EQ(readBytes(settingsPath()), large);
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/zero", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 TEST_F(StartupTest, RestoresTheManagerPageAndListsAndFallsBackForAListThatIsGone)
