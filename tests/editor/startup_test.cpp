@@ -10,6 +10,7 @@
 #include "manager/manager.h"
 #include "manager/quickcode.h"
 #include "platform/application.h"
+#include "platform/files.h"
 #include "platform/journal.h"
 #include "platform/profile.h"
 
@@ -401,6 +402,50 @@ TEST_F(StartupTest, AnUnreadableMarkerStopsStartUpButTheWindowComesUp)
     pane->setFocus();
     QTest::keyClicks(pane, "x");
     EXPECT_TRUE(waitUntil([] { return listJournals(recoveryFolder()).size() == 1; }, kJournalDelayMs + 2000));
+}
+
+TEST_F(StartupTest, AMarkerThatNamesNoFolderIsReportedAndItsCommandStaysOff)
+{
+    using namespace std::string_literals;
+    const std::string marker = path("shared/vornthumb1_0.tcb").toStdString();
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"relative", "tools/\r\n"},
+        {"a NUL", "/opt/pixo\0/../../tmp/\r\n"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor.reset();
+        writeBytes(path("shared/vornthumb1_0.tcb"), c.bytes);
+        dialogs.messages.clear();
+        editor = std::make_unique<EditorWindows>();
+        form = editor->Form1;
+        editor->Form3->Timer1->start(0);
+        start();
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].toStdString(),
+                  "Cannot open file " + marker + "\nIts first line does not name a folder by its full path.");
+        EXPECT_FALSE(ui().Action9->isEnabled());
+        EXPECT_TRUE(ui().pixopath1->text().isEmpty());
+    }
+}
+
+TEST_F(StartupTest, AMarkerFolderThatIsNotUtf8StartsTheProgramInIt)
+{
+    // The folder's name is Windows-1252: its bytes go to the system as they are.
+    const std::string folder = root().toStdString() + "/caf\xE9";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string program = folder + "/pixo";
+    writeFile(program, "#!/bin/sh\necho ran > '" + path("ran").toStdString() + "'\n");
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    writeFile(path("shared/vornthumb1_0.tcb").toStdString(), folder + "/\r\n");
+    start();
+    ASSERT_TRUE(ui().Action9->isEnabled());
+    guarded([&] { ui().Action9->trigger(); });
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return readBytes(path("ran")) == "ran\n"; }, 5000));
 }
 
 TEST_F(StartupTest, QuitInTheProjectsWindowAtStartUpEndsTheProgramThroughShutdown)
