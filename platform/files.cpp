@@ -120,23 +120,26 @@ std::string readFile(const std::string& path, std::size_t limit)
     return out;
 }
 
-void writeFile(const std::string& path, std::string_view bytes)
+void writeFile(const std::string& path, std::string_view bytes, AtLink at)
 {
     if (cutShort(path))
         raise(kCannotCreateFile, path);
-    // A link keeps pointing at the file it named: write through it.
     std::string target = path;
-    struct stat lst {};
-    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
+    struct stat st {};
+    bool exists = ::lstat(path.c_str(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        // Replaced (or dangling): the new file takes the link's place.
+        exists = false;
+        char* real = at == AtLink::WriteThrough ? ::realpath(path.c_str(), nullptr) : nullptr;
+        if (real) {
+            // The link keeps pointing at the file it named.
             target = real;
             ::free(real);
+            exists = ::stat(target.c_str(), &st) == 0;
         }
     }
     // Only a file is replaced: a device, a pipe or a socket under the name
     // (or at the end of a link) stays what it is.
-    struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode))
         raise(kCannotCreateFile, path);
     const std::string folder = folderOf(target);

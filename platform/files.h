@@ -47,13 +47,19 @@ private:
 // The whole file, byte for byte, with the checks and errors of FileReader.
 std::string readFile(const std::string& path, std::size_t limit = kMaxFileBytes);
 
+// What a write does with a link at its path.
+enum class AtLink {
+    WriteThrough,  // the user's own file kept as a link: the file it names is written
+    Replace,       // a file of the program's own: the link goes, whatever it named stays
+};
+
 // Replaces the file's content atomically: a temporary file in the same folder
 // is written, flushed and renamed over the target, keeping the old file's mode,
 // and the folder is flushed so the new name survives a power cut. A link is
-// written through, not replaced. Only a regular file is replaced: a folder, a
-// device, a pipe or a socket at path fails. On any failure the old file stays
-// as it was and "Cannot create file %s" is raised.
-void writeFile(const std::string& path, std::string_view bytes);
+// written through, or replaced as at says. Only a regular file is replaced: a
+// folder, a device, a pipe or a socket at path fails. On any failure the old
+// file stays as it was and "Cannot create file %s" is raised.
+void writeFile(const std::string& path, std::string_view bytes, AtLink at = AtLink::WriteThrough);
 
 // The mode a newly created file gets: 0666 less the process's umask. The umask
 // is read once; changing it to read it would race with other threads' files.

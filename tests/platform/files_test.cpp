@@ -232,6 +232,21 @@ TEST_F(Files, WriteReplacesOnlyAFile)
     EXPECT_EQ(entries(), 3u);  // no temporary left
 }
 
+TEST_F(Files, AFileOfTheProgramsOwnReplacesALinkAtItsName)
+{
+    writeFile(path("secret"), "kept");
+    fs::create_symlink(path("secret"), path("temp.kpv"));
+    fs::create_symlink(path("gone"), path("dangling.kpv"));
+    writeFile(path("temp.kpv"), "page", AtLink::Replace);
+    writeFile(path("dangling.kpv"), "page", AtLink::Replace);
+    for (const char* name : {"temp.kpv", "dangling.kpv"}) {
+        EXPECT_FALSE(fs::is_symlink(path(name))) << name;
+        EXPECT_EQ(readFile(path(name)), "page");
+    }
+    EXPECT_EQ(readFile(path("secret")), "kept");
+    EXPECT_FALSE(fs::exists(path("gone")));
+}
+
 TEST_F(Files, WriteIntoMissingFolderFails)
 {
     const std::string p = path("no/such/page.htm");
