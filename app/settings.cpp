@@ -1,5 +1,7 @@
 #include "app/settings.h"
 
+#include "app/startsettings.h"
+
 #include "editor/form1.h"
 #include "codegen/form5.h"
 #include "projects/frmprojects.h"
@@ -114,11 +116,6 @@ std::string settingsFile()
     return settingsPath(programFolder());
 }
 
-bool flagOn(std::string_view value)
-{
-    return value == "1";
-}
-
 void setOuterHeight(QWidget* w, int height)
 {
     w->resize(atLeastSmallest(w, QSize(w->width(), height - frameExtra(w).height())));
@@ -160,46 +157,32 @@ void keepOnScreen(QWidget* w)
 
 void applySettings(EditorWindows& w, const std::string& file)
 {
-    // One read of the file; an unreadable file reads as an empty one.
+    // One read of the file; an unreadable file reads as an empty one, and so
+    // does one far larger than any settings file (or a pipe, or a device).
     std::string text;
     try {
-        text = readFile(file);
+        text = readFile(file, kMaxProfileBytes);
     } catch (const Error&) {
     }
-    auto str = [&](std::string_view section, std::string_view key) {
-        return profileGet(text, section, key, {});
-    };
-    auto num = [&](std::string_view section, std::string_view key) {
-        return profileParseInt(str(section, key));
-    };
-
-    const bool automaticPreview = flagOn(str(kOptions, "Automatic Preview"));
-    const bool wordWrap = flagOn(str(kOptions, "Word Wrap"));
-    // Files written before the key existed keep the tags closing.
-    bool haveCloseTags = false;
-    const std::string closeTags = profileGet(text, kOptions, "Close Tags", {}, &haveCloseTags);
-    const bool offline = flagOn(str(kOptions, "Working Offline"));
-    const bool showProjects = flagOn(str(kOptions, "Show Project Start"));
-    const bool showPreview = flagOn(str(kOptions, "Show Preview Start"));
-    const bool showManager = flagOn(str(kOptions, "Show Manager Start"));
-    const std::string qlist1 = str(kManager, "Qlist1");
-    const std::string qlist2 = str(kManager, "Qlist2");
-    bool haveTab = false;
-    const int tab = profileParseInt(profileGet(text, kManager, "Tab", {}, &haveTab));
+    QRect screens;
+    for (const QScreen* s : QGuiApplication::screens())
+        screens |= s->geometry();
+    const StartSettings s =
+        readStartSettings(text, Desktop{screens.left(), screens.top(), screens.width(), screens.height()});
 
     TForm1* main = w.Form1;
     TForm4* preview = w.Form4;
     Tfrmmanager* manager = w.frmmanager;
-    setOuterHeight(main, num(kInterface, "Height"));
-    setOuterWidth(main, num(kInterface, "Width"));
-    setOuterLeft(main, num(kInterface, "Left"));
-    setOuterTop(main, num(kInterface, "Top"));
-    setOuterHeight(preview, num(kInterface, "Height Pr"));
-    setOuterWidth(preview, num(kInterface, "Width Pr"));
-    setOuterLeft(preview, num(kInterface, "Left Pr"));
-    setOuterTop(preview, num(kInterface, "Top Pr"));
-    setOuterLeft(manager, num(kInterface, "Left Manager"));
-    setOuterTop(manager, num(kInterface, "Top Manager"));
+    setOuterHeight(main, s.main.height);
+    setOuterWidth(main, s.main.width);
+    setOuterLeft(main, s.main.left);
+    setOuterTop(main, s.main.top);
+    setOuterHeight(preview, s.preview.height);
+    setOuterWidth(preview, s.preview.width);
+    setOuterLeft(preview, s.preview.left);
+    setOuterTop(preview, s.preview.top);
+    setOuterLeft(manager, s.managerLeft);
+    setOuterTop(manager, s.managerTop);
     keepOuterSize(main);
     keepOuterSize(preview);
     for (QWidget* window : {static_cast<QWidget*>(main), static_cast<QWidget*>(preview),
@@ -208,26 +191,26 @@ void applySettings(EditorWindows& w, const std::string& file)
 
     // The manager's page and lists, before the panel may show.
     // A file without the key keeps the panel's own first page.
-    if (haveTab && tab >= 0 && tab < manager->PageControl1->count())
-        manager->PageControl1->setCurrentIndex(tab);
-    restoreList(w.frmopenlists->Edit1, manager->ListBox1, qlist1);
-    restoreList(w.frmopenlists->Edit2, manager->ListBox2, qlist2);
+    if (s.tab && *s.tab >= 0 && *s.tab < manager->PageControl1->count())
+        manager->PageControl1->setCurrentIndex(*s.tab);
+    restoreList(w.frmopenlists->Edit1, manager->ListBox1, s.qlist1);
+    restoreList(w.frmopenlists->Edit2, manager->ListBox2, s.qlist2);
 
-    main->setAutomaticPreview(automaticPreview);
-    main->setWordWrap(wordWrap);
-    main->setCloseTags(!haveCloseTags || flagOn(closeTags));
-    main->setWorkingOffline(offline);
-    manager->showprcheck->setChecked(showProjects);
-    if (showProjects) {
+    main->setAutomaticPreview(s.automaticPreview);
+    main->setWordWrap(s.wordWrap);
+    main->setCloseTags(s.closeTags);
+    main->setWorkingOffline(s.workingOffline);
+    manager->showprcheck->setChecked(s.showProjects);
+    if (s.showProjects) {
         w.frmprojects->exec();
         if (main->quitting())
             return;
     }
-    manager->showmanagercheck->setChecked(showManager);
-    if (showManager)
+    manager->showmanagercheck->setChecked(s.showManager);
+    if (s.showManager)
         showWindow(manager);
-    manager->showpreviewcheck->setChecked(showPreview);
-    if (showPreview)
+    manager->showpreviewcheck->setChecked(s.showPreview);
+    if (s.showPreview)
         showWindow(preview);
     main->setMarker(QString());
 }

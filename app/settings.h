@@ -17,9 +17,6 @@ class EditorWindows;
 // every editor a file of its own).
 std::string settingsFile();
 
-// A flag as read: only exactly "1" is on.
-bool flagOn(std::string_view value);
-
 // Outer (frame) geometry, one value at a time, as the settings apply it. A size
 // below the window's smallest is raised to that.
 void setOuterHeight(QWidget* w, int height);
@@ -30,8 +27,8 @@ void setOuterTop(QWidget* w, int top);
 // unplugged) onto the nearest screen; one still partly on a screen stays.
 void keepOnScreen(QWidget* w);
 
-// Start-up with a settings file: reads the keys in their order, applying each
-// window place as it is read, then applies the flags (the projects window
+// Start-up with a settings file: reads the keys (readStartSettings), applies
+// the window places in their order, then applies the flags (the projects window
 // modally, then the manager panel and the preview as they ask) and clears the
 // modified marker. The manager's page and quick code lists are restored.
 void applySettings(EditorWindows& w, const std::string& file);

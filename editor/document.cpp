@@ -5,7 +5,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 
-#include <sys/stat.h>
+#include <algorithm>
 
 namespace vorn {
 
@@ -63,67 +63,93 @@ void TDocument::write(const QString& path) const
     writeFile(toPath(path), bytes());
 }
 
+namespace {
+
+// A first look at a file's bytes, before the pane changes: its encoding, the
+// room it needs in the pane, and its longest line.
+class FirstLook {
+public:
+    void feed(std::string_view block)
+    {
+        utf8_.feed(block);
+        for (const char c : block) {
+            high_ += static_cast<unsigned char>(c) >> 7;
+            if (c == '\r' || c == '\n')
+                line_ = 0;
+            else
+                longest_ = std::max(longest_, ++line_);
+        }
+    }
+    TextEncoding encoding() const { return utf8_.valid() ? TextEncoding::Utf8 : TextEncoding::Windows1252; }
+    // The pane's bytes for size file bytes: a byte from 0x80 up is two or
+    // three once a Windows-1252 text is UTF-8.
+    std::size_t paneSize(std::size_t size) const
+    {
+        return encoding() == TextEncoding::Utf8 ? size : size + 2 * high_;
+    }
+    std::size_t longestLine() const { return longest_; }
+
+private:
+    Utf8Check utf8_;
+    std::size_t high_ = 0;
+    std::size_t line_ = 0;
+    std::size_t longest_ = 0;
+};
+
+void checkLines(const FirstLook& look, const std::string& path)
+{
+    // The pane lays out a whole line whenever it shows any of it, at about
+    // half a second a megabyte here: a longer line would stop the editor.
+    if (look.longestLine() > kMaxLineBytes)
+        raise(kCannotOpenFile, path,
+              "It has a line longer than " + std::to_string(kMaxLineBytes >> 20) + " MB, more than the editor can show.");
+}
+
+} // namespace
+
 void TDocument::load(const QString& path)
 {
+    // Opened once: a pipe, a device, a folder or a file too large for the
+    // pane is refused here, and the passes below read the same file even if
+    // another is put under its name meanwhile.
     const std::string name = toPath(path);
-    if (!isRegularFile(name)) {
-        // A pipe or a device reads once: its bytes are held while they go in.
-        std::string bytes = readFile(name);
-        const TextEncoding encoding = detectEncoding(bytes);
+    FileReader file(name);
+    FirstLook look;
+    if (!file.regular()) {
+        // A pipe reads once: its bytes are held while they go in.
+        std::string bytes;
+        file.read([&](std::string_view block) { bytes.append(block); });
+        look.feed(bytes);
+        checkLines(look, name);
+        const TextEncoding encoding = look.encoding();
         if (encoding != TextEncoding::Utf8)
             bytes = windows1252ToUtf8(bytes);
         pane_->setBytes(bytes);
         setEncoding(encoding);
         return;
     }
-    // A long document is not held beside the pane's text and styles, and it
-    // is read once when it is UTF-8, as nearly every file is: the blocks go
-    // to the pane as they come. One that turns out not to be is read again
-    // as Windows-1252. The pane keeps its text when the file cannot be
-    // opened; a read that fails part-way leaves the document untitled, since
-    // part of a file under its name must not be saved over it.
-    struct stat st {};
-    const std::size_t expected = ::stat(name.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
-    Utf8Check check;
-    bool loading = false;
-    auto failed = [&] {
-        if (loading) {
-            pane_->endLoad();
-            setFileName(kUntitled);
-        }
-    };
+    // A first pass decides, so that a file that is refused leaves the pane
+    // as it was; a long document is then not held beside the pane's text
+    // and styles: its blocks go to the pane as they come. A read that fails
+    // part-way leaves the document untitled, since part of a file under its
+    // name must not be saved over it. A file that shrinks while it is read
+    // gives what it still held; one changed between the passes is taken in
+    // the encoding the first found, byte for byte all the same.
+    const std::size_t size = file.read([&](std::string_view block) { look.feed(block); });
+    checkLines(look, name);
+    const TextEncoding encoding = look.encoding();
+    pane_->beginLoad(look.paneSize(size));
     try {
-        readFileBlocks(name, [&](std::string_view block) {
-            check.feed(block);
-            if (!check.validSoFar())
-                return;
-            if (!loading) {
-                pane_->beginLoad(expected);
-                loading = true;
-            }
-            pane_->appendBytes(block);
+        file.read([&](std::string_view block) {
+            if (encoding == TextEncoding::Utf8)
+                pane_->appendBytes(block);
+            else
+                pane_->appendBytes(windows1252ToUtf8(block));
         });
     } catch (const Error&) {
-        failed();
+        pane_->endLoad();
+        setFileName(kUntitled);
         throw;
-    }
-    const TextEncoding encoding = check.valid() ? TextEncoding::Utf8 : TextEncoding::Windows1252;
-    if (encoding == TextEncoding::Windows1252) {
-        try {
-            std::size_t high = 0;  // bytes that become two or three in UTF-8
-            const std::size_t size = readFileBlocks(name, [&](std::string_view block) {
-                for (char c : block)
-                    high += static_cast<unsigned char>(c) >> 7;
-            });
-            pane_->beginLoad(size + 2 * high);
-            loading = true;
-            readFileBlocks(name, [&](std::string_view block) { pane_->appendBytes(windows1252ToUtf8(block)); });
-        } catch (const Error&) {
-            failed();
-            throw;
-        }
-    } else if (!loading) {
-        pane_->beginLoad(0);  // an empty file
     }
     pane_->endLoad();
     setEncoding(encoding);

@@ -10,11 +10,15 @@
 #include <QObject>
 #include <QString>
 
+#include <cstddef>
 #include <string>
 
 namespace vorn {
 
 class TEditPane;
+
+// The longest line a document may have: the pane lays out a line whole.
+inline constexpr std::size_t kMaxLineBytes = std::size_t{4} << 20;
 
 // The new-page template, as the pane holds it.
 extern const char* const kNewPageTemplate[6];
@@ -47,7 +51,9 @@ public:
     void write(const QString& path) const;
     // Puts the bytes of the file at path into the pane, decoded by their
     // encoding, and takes that encoding. Raises vorn::Error, changing nothing,
-    // when the file cannot be read. The change of the pane is left pending.
+    // when the file cannot be read or is refused (a device, more than
+    // kMaxFileBytes, a line longer than kMaxLineBytes). The change of the
+    // pane is left pending.
     void load(const QString& path);
 
 signals:

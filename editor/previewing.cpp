@@ -73,7 +73,9 @@ void TForm1::dxButton2Click()
 
 void TForm1::WritePreviewPage(const QString& target)
 {
-    writeFile(toPath(target), document_->previewBytes());
+    // The page is the editor's own: a link put in its place (a site's folder
+    // may come from anywhere) is replaced, never written through.
+    writeFile(toPath(target), document_->previewBytes(), AtLink::Replace);
     peers_.preview->navigatePage(target);
 }
 

@@ -29,7 +29,7 @@ void TForm1::PointFileList()
 {
     QString folder;
     if (!projectFolder().isEmpty())
-        folder = QString::fromStdString(withTrailingSep(toPath(projectFolder())));
+        folder = fromPath(withTrailingSep(toPath(projectFolder())));
     else if (!document_->untitled())
         folder = fromPath(folderOf(toPath(CurrentFileName())));
     else

@@ -197,7 +197,7 @@ bool TRecovery::start()
         Journal journal;
         std::optional<TextEncoding> encoding;
         try {
-            journal = decodeJournal(readFile(entry.path));
+            journal = decodeJournal(readFile(entry.path, kMaxJournalBytes));
             encoding = encodingNamed(journal.encoding);
             if (!encoding)
                 raise("Damaged recovery journal: unknown encoding %s", journal.encoding);
@@ -297,7 +297,7 @@ void printRecoveryList(std::ostream& out)
     }
     for (const JournalEntry& e : entries) {
         try {
-            const Journal j = decodeJournal(readFile(e.path));
+            const Journal j = decodeJournal(readFile(e.path, kMaxJournalBytes));
             out << (j.fileName.empty() ? kUntitled.toStdString() : j.fileName) << '\t'
                 << journalTime(j.time).toStdString() << '\t' << j.text.size() << " bytes";
         } catch (const Error& err) {

@@ -7,12 +7,12 @@
 #include "editor/smallwindows.h"
 #include "marker/marker.h"
 #include "platform/application.h"
+#include "platform/file_widgets.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -25,7 +25,7 @@ void readToolMarker(std::string_view marker, QAction* command, QLineEdit* field)
 {
     if (auto folder = readMarker(findMarker(marker))) {
         command->setEnabled(true);
-        field->setText(QFile::decodeName(QByteArray::fromStdString(*folder)));
+        field->setText(fromPath(*folder));  // every byte kept, as the program's path needs it
     }
 }
 

@@ -1,16 +1,16 @@
 // Starting the outside programs from the Tools menu.
 #include "editor/form1.h"
+#include "platform/file_widgets.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 
-#include <QFile>
 #include <QLineEdit>
 
 namespace vorn {
 
 void TForm1::FileRun1Execute(const QString& program)
 {
-    startDetachedProgram(QFile::encodeName(program).toStdString());
+    startDetachedProgram(toPath(program));
 }
 
 void TForm1::Action9Execute()

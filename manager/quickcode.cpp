@@ -49,8 +49,11 @@ void appendListEntry(QListWidget* list, const std::string& bytes)
 {
     const QString text = isValidUtf8(bytes) ? QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))
                                             : QString::fromUtf8(windows1252ToUtf8(bytes));
-    auto* item = new QListWidgetItem(text, list);
+    // Made whole before it joins the list: a change to a listed item costs
+    // the list a pass over its rows.
+    auto* item = new QListWidgetItem(text);
     item->setData(kBytes, QByteArray::fromStdString(bytes));
+    list->addItem(item);
 }
 
 void setListEntries(QListWidget* list, const QuickCodeList& entries)

@@ -42,7 +42,7 @@ QuickCodeList readQuickCodeList(const std::string& path)
 {
     if (path.empty())
         raise(kCannotOpenFile, path);
-    return parseQuickCodeList(readFile(path));
+    return parseQuickCodeList(readFile(path, kMaxQuickCodeListBytes));
 }
 
 void writeQuickCodeList(const std::string& path, const QuickCodeList& entries)

@@ -29,15 +29,25 @@ std::string findMarker(std::string_view markerName)
     return own;
 }
 
+std::optional<std::string> markerFolder(std::string_view bytes)
+{
+    // The first line ends at CR LF, or at a lone CR or LF from a file edited elsewhere.
+    const std::string_view line = bytes.substr(0, bytes.find_first_of("\r\n"));
+    if (line.find('\0') != std::string_view::npos || (!line.empty() && line.front() != kPathSep))
+        return std::nullopt;
+    return std::string(line);
+}
+
 std::optional<std::string> readMarker(const std::string& path)
 {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT)
         return std::nullopt;
-    const std::string text = readFile(path);
-    // The first line ends at CR LF, or at a lone CR or LF from a file edited elsewhere.
-    const auto end = text.find_first_of("\r\n");
-    return text.substr(0, end);
+    const std::string text = readFile(path, kMaxMarkerBytes);
+    auto folder = markerFolder(text);
+    if (!folder)
+        raise(kCannotOpenFile, path, "Its first line does not name a folder by its full path.");
+    return folder;
 }
 
 void writeMarker(const std::string& path, std::string_view folder)

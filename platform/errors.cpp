@@ -13,7 +13,13 @@ std::string formatMessage(std::string_view pattern, std::string_view arg)
         return std::string(pattern);
     out.reserve(pattern.size() + arg.size());
     out.append(pattern.substr(0, at));
-    out.append(arg);
+    // A message is read up to its first NUL: one in arg is shown as "\0".
+    for (const char c : arg) {
+        if (c == '\0')
+            out.append("\\0");
+        else
+            out += c;
+    }
     out.append(pattern.substr(at + 2));
     return out;
 }
@@ -21,6 +27,11 @@ std::string formatMessage(std::string_view pattern, std::string_view arg)
 void raise(std::string_view pattern, std::string_view arg)
 {
     throw Error(formatMessage(pattern, arg));
+}
+
+void raise(std::string_view pattern, std::string_view arg, std::string_view reason)
+{
+    throw Error(formatMessage(pattern, arg) + "\n" + std::string(reason));
 }
 
 int strToInt(std::string_view text)

@@ -12,10 +12,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Fills the first "%s" of pattern with arg (arg is never read as a pattern).
+// Fills the first "%s" of pattern with arg (arg is never read as a pattern),
+// a NUL in arg written as "\0".
 std::string formatMessage(std::string_view pattern, std::string_view arg);
 
 [[noreturn]] void raise(std::string_view pattern, std::string_view arg);
+// The same with a second line that says why, for what is refused on sight.
+[[noreturn]] void raise(std::string_view pattern, std::string_view arg, std::string_view reason);
 
 inline constexpr std::string_view kCannotOpenFile = "Cannot open file %s";
 inline constexpr std::string_view kCannotCreateFile = "Cannot create file %s";

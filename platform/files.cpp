@@ -4,61 +4,144 @@
 #include "platform/paths.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace vorn {
 
-std::string readFile(const std::string& path)
+namespace {
+
+// The system stops a path at its first NUL: such a path names another file.
+bool cutShort(std::string_view path)
 {
-    const UniqueFd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return path.find('\0') != std::string_view::npos;
+}
+
+std::string sizeText(std::size_t bytes)
+{
+    if (bytes >= (std::size_t{1} << 20))
+        return std::to_string(bytes >> 20) + " MB";
+    return std::to_string(bytes >> 10) + " KB";
+}
+
+constexpr int kWriterGraceMs = 200;
+
+[[noreturn]] void tooLarge(const std::string& path, std::size_t limit)
+{
+    raise(kCannotOpenFile, path, "It is larger than " + sizeText(limit) + ", the most that is read from one file.");
+}
+
+} // namespace
+
+FileReader::FileReader(const std::string& path, std::size_t limit) : path_(path), limit_(limit)
+{
+    if (cutShort(path))
+        raise(kCannotOpenFile, path);
+    // A device is refused before it is opened: opening one may already do
+    // something (a tape rewinds, a watchdog starts).
     struct stat st {};
-    if (!f.valid() || ::fstat(f.get(), &st) != 0 || S_ISDIR(st.st_mode))
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         raise(kCannotOpenFile, path);
+    auto refuseKind = [&](mode_t mode) {
+        if (S_ISCHR(mode) || S_ISBLK(mode))
+            raise(kCannotOpenFile, path, "It is a device, not a file.");
+        if (!S_ISREG(mode) && !S_ISFIFO(mode))
+            raise(kCannotOpenFile, path, "It is not a file.");
+    };
+    refuseKind(st.st_mode);
+    // Without O_NONBLOCK a FIFO with no writer would hold the open forever.
+    fd_ = UniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd_.valid() || ::fstat(fd_.get(), &st) != 0 || S_ISDIR(st.st_mode))
+        raise(kCannotOpenFile, path);
+    refuseKind(st.st_mode);  // replaced since it was looked at
+    regular_ = S_ISREG(st.st_mode);
+    if (regular_) {
+        if (static_cast<unsigned long long>(st.st_size) > limit)
+            tooLarge(path, limit);
+        size_ = static_cast<std::size_t>(st.st_size);
+    }
+}
+
+std::size_t FileReader::read(const std::function<void(std::string_view)>& sink)
+{
+    if (regular_ && ::lseek(fd_.get(), 0, SEEK_SET) != 0)
+        raise(kCannotOpenFile, path_);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPipeWaitMs);
+    std::size_t total = 0;
+    bool graced = false;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd_.get(), buf, sizeof buf);
+        if (n > 0) {
+            total += static_cast<std::size_t>(n);
+            // Also a regular file that grows while it is read.
+            if (total > limit_)
+                tooLarge(path_, limit_);
+            sink(std::string_view(buf, static_cast<std::size_t>(n)));
+            continue;
+        }
+        if (n == 0) {
+            // A writer that waited for a reader may not have finished its
+            // open yet: a pipe that gave nothing at all gets a moment more.
+            if (!regular_ && total == 0 && !graced) {
+                graced = true;
+                pollfd p{fd_.get(), POLLIN, 0};
+                if (::poll(&p, 1, kWriterGraceMs) > 0)
+                    continue;
+            }
+            return total;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            raise(kCannotOpenFile, path_);
+        // A writer that has sent nothing yet: wait for it, but not forever.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            raise(kCannotOpenFile, path_,
+                  "Its writer did not finish within " + std::to_string(kPipeWaitMs / 1000) + " seconds.");
+        pollfd p{fd_.get(), POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(left.count()));
+    }
+}
+
+std::string readFile(const std::string& path, std::size_t limit)
+{
+    FileReader file(path, limit);
     std::string out;
-    if (S_ISREG(st.st_mode) && st.st_size > 0)
-        out.reserve(static_cast<std::size_t>(st.st_size));
-    if (!readAll(f.get(), out))
-        raise(kCannotOpenFile, path);
+    out.reserve(file.size());
+    file.read([&](std::string_view block) { out.append(block); });
     return out;
 }
 
-std::size_t readFileBlocks(const std::string& path, const std::function<void(std::string_view)>& sink)
+void writeFile(const std::string& path, std::string_view bytes, AtLink at)
 {
-    const UniqueFd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st {};
-    if (!f.valid() || ::fstat(f.get(), &st) != 0 || S_ISDIR(st.st_mode))
-        raise(kCannotOpenFile, path);
-    std::size_t size = 0;
-    if (!readChunks(f.get(), [&](std::string_view piece) {
-            size += piece.size();
-            sink(piece);
-            return true;
-        }))
-        raise(kCannotOpenFile, path);
-    return size;
-}
-
-bool isRegularFile(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-void writeFile(const std::string& path, std::string_view bytes)
-{
-    // A link keeps pointing at the file it named: write through it.
+    if (cutShort(path))
+        raise(kCannotCreateFile, path);
     std::string target = path;
-    struct stat lst {};
-    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
+    struct stat st {};
+    bool exists = ::lstat(path.c_str(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        // Replaced (or dangling): the new file takes the link's place.
+        exists = false;
+        char* real = at == AtLink::WriteThrough ? ::realpath(path.c_str(), nullptr) : nullptr;
+        if (real) {
+            // The link keeps pointing at the file it named.
             target = real;
             ::free(real);
+            exists = ::stat(target.c_str(), &st) == 0;
         }
     }
+    // Only a file is replaced: a device, a pipe or a socket under the name
+    // (or at the end of a link) stays what it is.
+    if (exists && !S_ISREG(st.st_mode))
+        raise(kCannotCreateFile, path);
     const std::string folder = folderOf(target);
     const UniqueFd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     AtomicFile f;
@@ -66,13 +149,7 @@ void writeFile(const std::string& path, std::string_view bytes)
         raise(kCannotCreateFile, path);
 
     bool ok = f.write(bytes);
-    struct stat st {};
-    mode_t mode = 0666;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode = static_cast<mode_t>(newFileMode());
-    }
+    const mode_t mode = exists ? st.st_mode & 07777 : static_cast<mode_t>(newFileMode());
     ok = ok && f.finish(mode) && f.commit(fileNameOf(target));
     if (!ok)
         raise(kCannotCreateFile, path);
@@ -81,6 +158,8 @@ void writeFile(const std::string& path, std::string_view bytes)
 
 bool copyFileNew(const std::string& from, const std::string& to)
 {
+    if (cutShort(from) || cutShort(to))
+        return false;
     const UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     if (!in.valid() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -121,13 +200,13 @@ unsigned newFileMode()
 bool fileExists(const std::string& path)
 {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return !cutShort(path) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool folderExists(const std::string& path)
 {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return !cutShort(path) && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 } // namespace vorn

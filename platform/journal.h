@@ -13,6 +13,7 @@
 //   u64 length + text bytes
 //   u64 FNV-1a 64 of every byte before it
 // A record is accepted whole or not at all.
+#include "platform/files.h"
 #include "platform/io.h"
 
 #include <cstdint>
@@ -38,6 +39,9 @@ struct Journal {
 
 inline constexpr std::uint32_t kJournalVersion = 1;
 inline constexpr std::string_view kJournalSuffix = ".journal";
+// The most a journal is read to: the pane's text of the largest file the
+// editor opens (a Windows-1252 file triples in the pane) and its header.
+inline constexpr std::size_t kMaxJournalBytes = 3 * kMaxFileBytes + (std::size_t{1} << 20);
 
 std::string encodeJournal(const Journal& journal);
 // Raises vorn::Error "Damaged recovery journal: <reason>" for anything that is

@@ -100,6 +100,8 @@ std::string sharedFolder()
 
 std::string typedFolder(std::string_view typed)
 {
+    if (typed.find('\0') != std::string_view::npos)
+        return {};  // the system would take the path up to the NUL: another folder
     if (typed == "~" || typed.starts_with("~/")) {
         const std::string home = env("HOME");
         if (home.empty() || home.front() != kPathSep)

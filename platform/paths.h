@@ -76,7 +76,8 @@ std::string withTrailingSep(std::string_view folder);
 
 // A folder as the user typed it, made absolute: "~" alone or before a
 // separator is the home folder ($HOME). Another relative path gives "": it
-// would depend on the folder the program was started from.
+// would depend on the folder the program was started from; so does a path
+// holding a NUL, which the system would cut short.
 std::string typedFolder(std::string_view typed);
 
 // True if name matches one of the ';'-separated masks ("*.htm;*.html"),

@@ -32,7 +32,8 @@ void writeErrno(int fd, int value)
 
 void startDetachedProgram(const std::string& path)
 {
-    if (path.empty())
+    // A NUL would cut the path short and start some other program.
+    if (path.empty() || path.find('\0') != std::string::npos)
         throw Error(std::strerror(ENOENT));
     // The exec's errno comes back through a pipe that closes on a successful exec.
     int fds[2];

@@ -228,7 +228,7 @@ std::string readProfileString(const std::string& file, std::string_view section,
         return std::string(def);
     std::string text;
     try {
-        text = readFile(file);
+        text = readFile(file, kMaxProfileBytes);
     } catch (const Error&) {
         // An unreadable file reads as a missing one, as the profile functions do.
         return std::string(def);
@@ -242,7 +242,7 @@ int readProfileInt(const std::string& file, std::string_view section, std::strin
         return def;
     std::string text;
     try {
-        text = readFile(file);
+        text = readFile(file, kMaxProfileBytes);
     } catch (const Error&) {
         return def;
     }
@@ -255,7 +255,7 @@ void writeProfileString(const std::string& file, std::string_view section, std::
                         std::string_view value)
 {
     try {
-        std::string text = fileExists(file) ? readFile(file) : std::string();
+        std::string text = fileExists(file) ? readFile(file, kMaxProfileBytes) : std::string();
         writeFile(file, profileSet(text, section, key, value));
     } catch (const Error&) {
         raise(kUnableToWrite, file);

@@ -1,10 +1,16 @@
 #pragma once
 // Profile (INI) files read and written as the Windows profile functions do:
 // sections and keys without regard to case, every other line kept as it stands.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace vorn {
+
+// The most of a profile file that is read: a real one holds a few hundred
+// bytes, and every key read or written goes over the whole text. A larger
+// file reads as a missing one and cannot be written.
+inline constexpr std::size_t kMaxProfileBytes = std::size_t{4} << 20;
 
 // The value of key in section, or def when the file, section or key is missing.
 // Blanks around the value are dropped, and one pair of matching quotes.

@@ -11,15 +11,9 @@ namespace vorn {
 std::string projectFilePath(std::string_view title)
 {
     const std::string path = projectsFolder() + std::string(title) + ".vorn";
-    if (title == "." || title == ".." || title.find('/') != std::string_view::npos)
+    if (title == "." || title == ".." || title.find('/') != std::string_view::npos ||
+        title.find('\0') != std::string_view::npos)
         raise(kCannotCreateFile, path);
-    if (const auto nul = path.find('\0'); nul != std::string::npos) {
-        // Shown as "\0": the message must not end at the NUL.
-        std::string shown = path;
-        for (auto at = nul; at != std::string::npos; at = shown.find('\0', at + 2))
-            shown.replace(at, 1, "\\0");
-        raise(kCannotCreateFile, shown);
-    }
     return path;
 }
 
@@ -28,14 +22,20 @@ void writeProjectFile(const std::string& file, std::string_view folder)
     writeFile(file, std::string(folder) + "\r\n");
 }
 
+std::string projectFolderOf(std::string_view bytes)
+{
+    return std::string(bytes.substr(0, bytes.find_first_of("\r\n")));
+}
+
 std::string readProjectFolder(const std::string& file)
 {
-    const std::string bytes = readFile(file);
-    return bytes.substr(0, bytes.find_first_of("\r\n"));
+    return projectFolderOf(readFile(file, kMaxProjectFileBytes));
 }
 
 void layDownSkeleton(const std::string& folder, const std::string& templ)
 {
+    if (folder.find('\0') != std::string::npos)
+        return;  // the system would take a shorter path: some other folder
     copyFileNew(templ, joinPath(folder, "index.htm"));
     for (const char* sub : {"images", "private", "files"})
         ::mkdir(joinPath(folder, sub).c_str(), 0777);  // an existing folder stays as it is

@@ -1,5 +1,6 @@
 #pragma once
 // Project files and the project folder skeleton. Paths are file-system bytes.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,14 @@ std::string projectFilePath(std::string_view title);
 // file is replaced. Fails with "Cannot create file %s".
 void writeProjectFile(const std::string& file, std::string_view folder);
 
-// The folder a project file names: its first line (up to CR or LF), "" for an
-// empty file. Fails with "Cannot open file %s".
+// The most a project file is read to: one line naming a folder.
+inline constexpr std::size_t kMaxProjectFileBytes = std::size_t{64} << 10;
+
+// The folder a project file's bytes name: the first line (up to CR or LF),
+// "" for no bytes.
+std::string projectFolderOf(std::string_view bytes);
+// The folder the project file names. Fails with "Cannot open file %s", with a
+// reason when the file is larger than kMaxProjectFileBytes (or a device).
 std::string readProjectFolder(const std::string& file);
 
 // Lays down the skeleton in folder: "index.htm" copied from templ unless one is

@@ -4,6 +4,7 @@
 #include "editor/document.h"
 #include "editor/pane.h"
 #include "platform/file_widgets.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "testkit/scratch.h"
 #include "testkit/syntax_checks.h"
@@ -14,6 +15,11 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <climits>
+#include <sys/inotify.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace vorn;
 
@@ -150,6 +156,67 @@ TEST(Alone, DocumentKeepsItsFileBytesNameAndMarker)
     const std::string copy = scratch / "copy.htm";
     document.write(fromPath(copy));
     EXPECT_EQ(readFile(copy), bytes);
+}
+
+TEST(Alone, ALineUpToTheLimitOpensAndALongerOneLeavesThePaneAsItWas)
+{
+    const testkit::ScratchFolder scratch("alone");
+    const std::string fits = scratch / "fits.js";
+    const std::string over = scratch / "over.js";
+    // The long line last, after a short one, in a Windows-1252 file: the
+    // first look goes over every byte before the pane changes.
+    writeFile(fits, "a\r\n" + std::string(kMaxLineBytes - 1, 'x') + "\xE9");
+    writeFile(over, "a\r\n" + std::string(kMaxLineBytes, 'x') + "\xE9");
+
+    TEditPane pane;
+    TDocument document(&pane, nullptr);
+    document.load(fromPath(fits));
+    EXPECT_EQ(pane.length(), static_cast<long>(3 + kMaxLineBytes + 1));
+    EXPECT_EQ(document.encoding(), TextEncoding::Windows1252);
+    document.setFileName(fromPath(fits));
+
+    pane.setBytes("kept");
+    document.setEncoding(TextEncoding::Utf8);
+    EXPECT_THROW(document.load(fromPath(over)), Error);
+    EXPECT_EQ(pane.text8(), "kept");
+    EXPECT_EQ(document.encoding(), TextEncoding::Utf8);
+    EXPECT_EQ(document.fileName(), fromPath(fits));
+}
+
+// The file is cut to half its length by another thread as soon as it is
+// first read, wherever the reading has got to by then: the document holds a
+// stretch of the file from its start, and saves it byte for byte.
+TEST(Alone, AFileCutShortWhileItIsReadGivesAStartOfIt)
+{
+    const testkit::ScratchFolder scratch("alone");
+    const std::string file = scratch / "shrinks.htm";
+    std::string bytes;
+    for (int i = 0; bytes.size() < (32u << 20); ++i)
+        bytes += "<p>line " + std::to_string(i) + "</p>\r\n";
+    bytes += "\xE9";  // Windows-1252, found only at the very end
+    writeFile(file, bytes);
+
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, file.c_str(), IN_ACCESS), 0);
+    std::thread cutter([&] {
+        char event[sizeof(inotify_event) + NAME_MAX + 1];
+        if (::read(watch, event, sizeof event) > 0) {
+            EXPECT_EQ(::truncate(file.c_str(), static_cast<off_t>(bytes.size() / 2)), 0);
+        }
+    });
+    TEditPane pane;
+    TDocument document(&pane, nullptr);
+    document.load(fromPath(file));
+    cutter.join();
+    ::close(watch);
+
+    const std::string got = document.bytes();
+    EXPECT_GE(got.size(), bytes.size() / 2);
+    EXPECT_EQ(got, bytes.substr(0, got.size()));
+    const std::string copy = scratch / "copy.htm";
+    document.write(fromPath(copy));
+    EXPECT_EQ(readFile(copy), got);
 }
 
 } // namespace

@@ -24,6 +24,12 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 using namespace vorn;
 using namespace vorn::test;
 
@@ -114,6 +120,7 @@ TEST_F(EditorTest, OpenAndSaveKeepEveryByte)
         {"nul.htm", std::string("<p>a\0b</p>\r\n<i>after</i>", 24), "UTF-8"},
         {"invalid.htm", "<p>\xC3\x28 \xC0\xAF \xED\xA0\x80</p>", "Windows-1252"},
         {"empty.htm", "", "UTF-8"},
+        {"binary.bin", std::string("\x7F" "ELF\2\1\1\0\0\0", 10) + std::string(70000, '\0') + "\xFF\xFE\x01\x80", "Windows-1252"},
         // Files read in blocks of 64 KB: a character cut by a block's end,
         // and a Windows-1252 byte only in the last block.
         {"long-utf8.htm", std::string(65535, 'a') + "\xC3\xA9" + std::string(140000, 'b') + "\xE2\x82\xAC", "UTF-8"},
@@ -278,6 +285,68 @@ TEST_F(EditorTest, OpenOfAMissingFileChangesNothing)
     EXPECT_THROW(form->LoadDocument(path("site/none.htm")), Error);
     EXPECT_EQ(paneText(), before);
     EXPECT_EQ(form->CurrentFileName(), kUntitled);
+}
+
+TEST_F(EditorTest, FilesThatCannotBeShownAreRefusedWithTheirReasonAndChangeNothing)
+{
+    const QString page = path("site/a.htm");
+    writeBytes(page, "<p>a</p>\r\n");
+    form->LoadDocument(page);
+    const QString sparse = path("site/huge.htm");  // 2 GB, none of it on the disk
+    writeBytes(sparse, "");
+    ASSERT_EQ(::truncate(QFile::encodeName(sparse).constData(), off_t{2} << 30), 0);
+    const QString longLine = path("site/minified.js");
+    writeBytes(longLine, "var a='" + std::string(kMaxLineBytes, 'a') + "';\r\n");
+    const struct {
+        QString file;
+        QString reason;
+    } cases[] = {
+        {"/dev/zero", "\nIt is a device, not a file."},
+        {sparse, "\nIt is larger than 512 MB, the most that is read from one file."},
+        {longLine, "\nIt has a line longer than 4 MB, more than the editor can show."},
+        {path("site"), ""},
+    };
+    form->show();
+    QApplication::setActiveWindow(form);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        dialogs.messages.clear();
+        dialogs.openAnswers.push_back(c.file);
+        QTest::keyClick(pane, Qt::Key_O, Qt::ControlModifier);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0], "Cannot open file " + c.file + c.reason);
+        EXPECT_EQ(paneText(), "<p>a</p>\r\n");
+        EXPECT_EQ(form->CurrentFileName(), page);
+        EXPECT_EQ(form->marker(), QString());
+    }
+}
+
+TEST_F(EditorTest, APipeOpensWithWhatItsWriterSent)
+{
+    const QString fifo = path("site/live.htm");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const std::string bytes = "<p>caf\xE9</p>\r\n";  // Windows-1252
+    // The writer comes as soon as there is a reader, and gives up after a while.
+    std::thread writer([&] {
+        for (int tries = 0; tries < 1000; ++tries) {
+            const int out = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (out >= 0) {
+                EXPECT_EQ(::write(out, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+                ::close(out);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    form->show();
+    QApplication::setActiveWindow(form);
+    dialogs.openAnswers.push_back(fifo);
+    QTest::keyClick(pane, Qt::Key_O, Qt::ControlModifier);
+    writer.join();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(paneText(), "<p>caf\xC3\xA9</p>\r\n");
+    EXPECT_EQ(form->CurrentFileName(), fifo);
+    EXPECT_EQ(ui().StatusEncoding->text(), QStringLiteral("Windows-1252"));
 }
 
 TEST_F(EditorTest, PromptNoGoesOnWithoutSaving)

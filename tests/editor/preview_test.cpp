@@ -65,6 +65,22 @@ TEST_F(EditorTest, UntitledAndTitledPreviewTargets)
     EXPECT_EQ(readBytes(path("site/temp.kpv")), "<p>caf\xE9</p>");
 }
 
+TEST_F(EditorTest, APreviewPageLinkedOutOfTheSiteIsReplacedNotWrittenThrough)
+{
+    // A site folder from elsewhere, whose preview page is a link to a file
+    // of the user's outside it.
+    writeBytes(path("profile"), "export PATH=/usr/bin\n");
+    writeBytes(path("site/page.htm"), "<p>page</p>");
+    ASSERT_TRUE(QFile::link(path("profile"), path("site/temp.kpv")));
+    form->LoadDocument(path("site/page.htm"));
+    pane->setFocus();
+    QTest::keyClicks(pane, "x");
+    form->Timer1Timer();  // the automatic preview, a second after typing
+    EXPECT_EQ(readBytes(path("profile")), "export PATH=/usr/bin\n");
+    EXPECT_FALSE(QFileInfo(path("site/temp.kpv")).isSymLink());
+    EXPECT_EQ(readBytes(path("site/temp.kpv")), "x<p>page</p>");
+}
+
 TEST_F(EditorTest, AutomaticPreviewOnlyWhenTheBoxIsOn)
 {
     ui().Check1->setChecked(false);

@@ -10,7 +10,9 @@
 #include "manager/manager.h"
 #include "manager/quickcode.h"
 #include "platform/application.h"
+#include "platform/files.h"
 #include "platform/journal.h"
+#include "platform/profile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,6 +29,8 @@
 
 #include <functional>
 #include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Readable failures for lists of window names.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -208,6 +212,74 @@ TEST_F(StartupTest, MissingPlacesGiveTheCornerAndTheSmallestSizeAndLostScreensAr
     EXPECT_EQ(editor->frmmanager->frameGeometry().topLeft(), QPoint(-50, 20));
 }
 
+TEST_F(StartupTest, AbsurdNumbersGiveWindowsThatFitTheScreens)
+{
+    // Each would have asked for a window of millions of pixels a side, or
+    // for a place past the end of the window system's coordinates.
+    ini = "[Vorn options]\r\n[Vorn Manager options]\r\nTab=-2147483648\r\nQlist1=mine.qzu\r\n"
+          "Qlist2=" + path("mine.qzu").toStdString() + std::string("\0.bak", 5) + "\r\n"
+          "[Vorn Interface]\r\nHeight=2147483647\r\nWidth=99999999999999999999\r\nLeft=-2147483648\r\n"
+          "Top=0x7FFFFFFF\r\nHeight Pr=-5\r\nWidth Pr=0xFFFFFFFE\r\nLeft Pr=2147483647\r\nTop Pr=-2147483648\r\n"
+          "Left Manager=-2147483647\r\nTop Manager=2147483647\r\n";
+    writeBytes(settingsPath(), ini);
+    writeBytes(path("mine.qzu"), "<b>mine</b>\r\n");
+    const int page = editor->frmmanager->PageControl1->currentIndex();
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(root());  // where a relative list would be found
+    start();
+    QDir::setCurrent(before);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (QWidget* w : {static_cast<QWidget*>(form), static_cast<QWidget*>(editor->Form4),
+                       static_cast<QWidget*>(editor->frmmanager)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        const QRect r = w->frameGeometry();
+        EXPECT_LE(r.width(), screen.width());
+        EXPECT_LE(r.height(), screen.height());
+        EXPECT_TRUE(screen.intersects(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
+    EXPECT_EQ(editor->frmmanager->PageControl1->currentIndex(), page);
+    // Neither list names a file of its own: the built-in ones stay.
+    EXPECT_TRUE(editor->frmopenlists->Edit1->text().isEmpty());
+    EXPECT_TRUE(editor->frmopenlists->Edit2->text().isEmpty());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(StartupTest, ASettingsFileThatIsNoFileOrFarTooLargeIsReadAsNoneAndKept)
+{
+    const std::string settings = settingsPath().toStdString();
+    const std::string large = "[Vorn options]\r\nShow Manager Start=1\r\n;" + std::string(kMaxProfileBytes, 'x') + "\r\n";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool firstRun;  // none at all: the projects, preview and manager windows come up
+    } cases[] = {
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0); }, true},
+        {"device", [&] { ASSERT_EQ(::symlink("/dev/zero", settings.c_str()), 0); }, true},
+        {"large", [&] { writeBytes(settingsPath(), large); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor.reset();
+        QFile::remove(settingsPath());
+        c.make();
+        dialogs.messages.clear();
+        editor = std::make_unique<EditorWindows>();
+        form = editor->Form1;
+        editor->Form3->Timer1->start(0);
+        const QStringList shown = start();
+        EXPECT_EQ(shown.contains("frmprojects"), c.firstRun) << shown.join(' ').toStdString();
+        EXPECT_EQ(editor->frmmanager->isVisible(), c.firstRun);
+        // It cannot be written over either; the program still ends.
+        EXPECT_TRUE(closeEditor());
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0], "Unable to write to " + settingsPath());
+    }
+    EXPECT_EQ(readBytes(settingsPath()), large);
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/zero", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
 TEST_F(StartupTest, RestoresTheManagerPageAndListsAndFallsBackForAListThatIsGone)
 {
     writeBytes(path("mine.qzu"), "<b>mine</b>\r\n<i>too</i>\r\n");
@@ -330,6 +402,50 @@ TEST_F(StartupTest, AnUnreadableMarkerStopsStartUpButTheWindowComesUp)
     pane->setFocus();
     QTest::keyClicks(pane, "x");
     EXPECT_TRUE(waitUntil([] { return listJournals(recoveryFolder()).size() == 1; }, kJournalDelayMs + 2000));
+}
+
+TEST_F(StartupTest, AMarkerThatNamesNoFolderIsReportedAndItsCommandStaysOff)
+{
+    using namespace std::string_literals;
+    const std::string marker = path("shared/vornthumb1_0.tcb").toStdString();
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"relative", "tools/\r\n"},
+        {"a NUL", "/opt/pixo\0/../../tmp/\r\n"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor.reset();
+        writeBytes(path("shared/vornthumb1_0.tcb"), c.bytes);
+        dialogs.messages.clear();
+        editor = std::make_unique<EditorWindows>();
+        form = editor->Form1;
+        editor->Form3->Timer1->start(0);
+        start();
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].toStdString(),
+                  "Cannot open file " + marker + "\nIts first line does not name a folder by its full path.");
+        EXPECT_FALSE(ui().Action9->isEnabled());
+        EXPECT_TRUE(ui().pixopath1->text().isEmpty());
+    }
+}
+
+TEST_F(StartupTest, AMarkerFolderThatIsNotUtf8StartsTheProgramInIt)
+{
+    // The folder's name is Windows-1252: its bytes go to the system as they are.
+    const std::string folder = root().toStdString() + "/caf\xE9";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string program = folder + "/pixo";
+    writeFile(program, "#!/bin/sh\necho ran > '" + path("ran").toStdString() + "'\n");
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    writeFile(path("shared/vornthumb1_0.tcb").toStdString(), folder + "/\r\n");
+    start();
+    ASSERT_TRUE(ui().Action9->isEnabled());
+    guarded([&] { ui().Action9->trigger(); });
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return readBytes(path("ran")) == "ran\n"; }, 5000));
 }
 
 TEST_F(StartupTest, QuitInTheProjectsWindowAtStartUpEndsTheProgramThroughShutdown)

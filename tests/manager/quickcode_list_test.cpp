@@ -115,8 +115,11 @@ TEST(QuickCodeList, UserListNamesStayInsideTheFolder)
             userListPath("/q/", bad);
             ADD_FAILURE() << "accepted " << testing::PrintToString(bad);
         } catch (const Error& e) {
-            // A NUL in the name ends the message there.
-            EXPECT_EQ(std::string(e.what()), ("Cannot create file /q/" + bad + ".qzu").c_str());
+            // A NUL in the name is shown as "\0".
+            std::string shown = bad;
+            if (const auto nul = shown.find('\0'); nul != std::string::npos)
+                shown.replace(nul, 1, "\\0");
+            EXPECT_EQ(std::string(e.what()), "Cannot create file /q/" + shown + ".qzu");
         }
     }
 }

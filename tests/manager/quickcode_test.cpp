@@ -2,6 +2,7 @@
 // saving and editing a list of one's own.
 #include "support.h"
 
+#include "manager/quickcode_list.h"
 #include "platform/file_widgets.h"
 
 #include <QLineEdit>
@@ -117,6 +118,25 @@ TEST_F(QuickCodeTest, OpenListsFailuresLeaveTheManagersLists)
     }, &ran);
     QTest::mouseClick(lists->dxButton1, Qt::LeftButton);
     EXPECT_EQ(lists->Edit1->text(), qcode("up.qzu"));
+}
+
+TEST_F(QuickCodeTest, AListUpToTheLimitLoadsAndALargerOneIsRefused)
+{
+    // Every byte a line end: the most rows a list file can give.
+    writeBytes(qcode("full.qzu"), std::string(kMaxQuickCodeListBytes, '\n'));
+    writeBytes(qcode("over.qzu"), "<b>x</b>\r\n" + std::string(kMaxQuickCodeListBytes, 'x'));
+    manager->show();
+    const QStringList lower = texts(manager->ListBox2);
+    Tfrmopenlists* lists = editor->frmopenlists;
+    lists->show();
+    lists->Edit1->setText(qcode("full.qzu"));
+    lists->Edit2->setText(qcode("over.qzu"));
+    QTest::mouseClick(lists->dxButton3, Qt::LeftButton);
+    EXPECT_EQ(manager->ListBox1->count(), static_cast<int>(kMaxQuickCodeListBytes));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "Cannot open file " + qcode("over.qzu") +
+                                       "\nIt is larger than 256 KB, the most that is read from one file.");
+    EXPECT_EQ(texts(manager->ListBox2), lower);
 }
 
 TEST_F(QuickCodeTest, BuildSaveAndEditAUserList)

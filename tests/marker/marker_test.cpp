@@ -62,6 +62,40 @@ TEST_F(Marker, UnreadableFileIsAnError)
     }
 }
 
+// A line a program's path cannot be built on, or a file that is no marker:
+// an error that names the file and says why, never a folder.
+TEST_F(Marker, WhatNamesNoFolderIsAnErrorWithItsReason)
+{
+    using namespace std::string_literals;
+    const std::string noFolder = "Its first line does not name a folder by its full path.";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"relative", "bin/\r\n", noFolder},
+        {"a NUL in the line", "/usr/lib/vornpro/\0evil/\r\n"s, noFolder},
+        {"binary", "\x7F" "ELF\x02\x01\x01\0\0\0"s, noFolder},
+        {"too large", "/opt/vorn/\r\n" + std::string(kMaxMarkerBytes, 'x'),
+         "It is larger than 64 KB, the most that is read from one file."},
+    };
+    for (const auto& c : cases) {
+        writeFile(file, c.bytes);
+        try {
+            readMarker(file);
+            ADD_FAILURE() << c.what;
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot open file " + file + "\n" + c.reason) << c.what;
+        }
+    }
+    // A marker that leads to a device is not read at all.
+    fs::remove(file);
+    fs::create_symlink("/dev/zero", file);
+    EXPECT_THROW(readMarker(file), Error);
+    // The line's bytes stay as they are, whatever they are.
+    EXPECT_EQ(markerFolder("/home/u/caf\xE9/\r\n").value_or("<none>"), "/home/u/caf\xE9/");
+}
+
 TEST_F(Marker, WriteGivesOneLineWithCrLf)
 {
     writeMarker(file, "/home/u/pixo/");

@@ -122,6 +122,9 @@ TEST(Paths, TypedFoldersAreAbsoluteOrRefused)
     };
     for (const auto& c : cases)
         EXPECT_EQ(typedFolder(c.typed), c.folder) << c.typed;
+    // The system would stop at the NUL, in another folder than the one shown.
+    EXPECT_EQ(typedFolder(std::string("/srv/site\0/../x", 15)), "");
+    EXPECT_EQ(typedFolder(std::string("~/web\0", 6)), "");
     EnvVar none("HOME", nullptr);
     EXPECT_EQ(typedFolder("~/web"), "");
 }

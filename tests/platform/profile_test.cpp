@@ -147,6 +147,22 @@ TEST_F(ProfileFile, UnwritableFileFails)
     }
 }
 
+// Far larger than any profile file: read as a missing one, and kept as it is.
+TEST_F(ProfileFile, AFileLargerThanTheLimitReadsAsMissingAndIsKept)
+{
+    const std::string text = "[A]\r\nk=1\r\n;" + std::string(kMaxProfileBytes, 'x') + "\r\n";
+    writeFile(file, text);
+    EXPECT_EQ(readProfileString(file, "A", "k", "def"), "def");
+    EXPECT_EQ(readProfileInt(file, "A", "k", 7), 7);
+    try {
+        writeProfileString(file, "A", "k", "2");
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + file);
+    }
+    EXPECT_EQ(readFile(file), text);
+}
+
 TEST(IntegerParse, Rules)
 {
     const struct {

@@ -4,6 +4,7 @@
 
 #include "platform/file_widgets.h"
 #include "platform/files.h"
+#include "projects/projectstore.h"
 
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -236,6 +237,35 @@ TEST_F(ProjectTest, OpenTakesTheFirstLineAndLoadsTheStartPage)
     EXPECT_FALSE(QFileInfo::exists(path("site/images")));
 }
 
+TEST_F(ProjectTest, AProjectFileThatCannotNameAFolderOpensNothing)
+{
+    using namespace std::string_literals;
+    // The system would stop at the NUL: the start page would be this page,
+    // loaded and later saved under a name that is not its own.
+    writeBytes(path("site/index.htm"), "<p>site</p>\r\n");
+    const std::string cut = path("site/index.htm").toStdString() + "\0"s;
+    writeBytes(projects("Cut.vorn"), cut + "\r\n");
+    writeBytes(projects("Huge.vorn"), path("site").toStdString() + "\r\n" + std::string(kMaxProjectFileBytes, 'x'));
+    const std::string before = paneText();
+    Tfrmprojects* w = editor->frmprojects;
+    w->showFromMenu();
+
+    clickEntry(w->FileListBox1, QStringLiteral("Cut.vorn"));
+    EXPECT_EQ(toPath(w->Edit2->text()), cut);
+    QTest::mouseClick(w->dxButton3, Qt::LeftButton);
+    EXPECT_EQ(messages(), (std::vector<QString>{"Cannot open file " + path("site/index.htm") + "\\0/index.htm"}));
+    EXPECT_TRUE(ui().prodir1->text().isEmpty());
+    EXPECT_EQ(form->CurrentFileName(), kUntitled);
+    EXPECT_EQ(paneText(), before);
+
+    // Far larger than a project file: the field keeps what it showed.
+    messages().clear();
+    clickEntry(w->FileListBox1, QStringLiteral("Huge.vorn"));
+    EXPECT_EQ(messages(), (std::vector<QString>{"Cannot open file " + projects("Huge.vorn") +
+                                                "\nIt is larger than 64 KB, the most that is read from one file."}));
+    EXPECT_EQ(toPath(w->Edit2->text()), cut);
+}
+
 TEST_F(ProjectTest, OpenWithAMissingStartPage)
 {
     writeBytes(projects("Gone.vorn"), path("gone").toStdString() + "\r\n");
@@ -324,6 +354,7 @@ TEST_F(ProjectTest, AFolderNameThatIsNotUtf8CanBeChosen)
     EXPECT_EQ(readFile(odd + "/index.htm"), shippedTemplate());
     EXPECT_EQ(paneText(), shippedTemplate());
     EXPECT_EQ(toPath(form->CurrentFileName()), odd + "/index.htm");
+    EXPECT_EQ(toPath(form->fileListFolder()), odd + "/");
 
     // Save writes back into that folder.
     pane->setFocus();

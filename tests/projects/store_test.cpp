@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -78,6 +79,31 @@ TEST_F(Store, OnlyTheFirstLineNamesTheFolder)
         EXPECT_EQ(readProjectFolder(path("p.vorn")), c.folder) << c.bytes;
     }
     EXPECT_THROW(readProjectFolder(path("missing.vorn")), Error);
+}
+
+TEST_F(Store, WhatIsNoProjectFileFailsAndAPipeDoesNotWait)
+{
+    writeFile(path("huge.vorn"), "/a\r\n" + std::string(kMaxProjectFileBytes, 'x'));
+    try {
+        readProjectFolder(path("huge.vorn"));
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + path("huge.vorn") +
+                                             "\nIt is larger than 64 KB, the most that is read from one file.");
+    }
+    fs::create_symlink("/dev/zero", path("zero.vorn"));
+    EXPECT_THROW(readProjectFolder(path("zero.vorn")), Error);
+    // Nobody writes to it: an empty project, at once.
+    ASSERT_EQ(::mkfifo(path("pipe.vorn").c_str(), 0600), 0);
+    EXPECT_EQ(readProjectFolder(path("pipe.vorn")), "");
+}
+
+TEST_F(Store, ASkeletonIsNotLaidDownInAFolderCutShortByANul)
+{
+    writeFile(path("index.htm"), "template");
+    fs::create_directory(path("site"));
+    layDownSkeleton(path("site") + std::string("\0/../elsewhere", 14), path("index.htm"));
+    EXPECT_TRUE(fs::is_empty(path("site")));
 }
 
 TEST_F(Store, SkeletonKeepsWhatIsThere)
