@@ -15,12 +15,15 @@
 #include <QMimeDatabase>
 #include <QTimer>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineView>
+
+#include <functional>
 
 #include "platform/encoding.h"
 
@@ -124,6 +127,31 @@ void OfflineInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info)
         info.block(true);
 }
 
+namespace {
+
+// Tells when the user or the page itself goes to another page: what the
+// preview then shows is theirs, not a page the editor asked for.
+class PreviewPage : public QWebEnginePage {
+public:
+    PreviewPage(QWebEngineProfile* profile, QObject* parent, std::function<void()> elsewhere)
+        : QWebEnginePage(profile, parent), elsewhere_(std::move(elsewhere))
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl&, NavigationType type, bool isMainFrame) override
+    {
+        if (isMainFrame && type != NavigationTypeTyped)
+            elsewhere_();
+        return true;
+    }
+
+private:
+    std::function<void()> elsewhere_;
+};
+
+} // namespace
+
 TForm4::TForm4()
 {
     setObjectName(QStringLiteral("Form4"));
@@ -138,8 +166,9 @@ TForm4::TForm4()
     profile_->setUrlRequestInterceptor(interceptor_);
 
     WebBrowser1 = new QWebEngineView(this);
-    WebBrowser1->setPage(new QWebEnginePage(profile_, WebBrowser1));
+    WebBrowser1->setPage(new PreviewPage(profile_, WebBrowser1, [this] { wanted_.clear(); }));
     setCentralWidget(WebBrowser1);
+    connect(WebBrowser1->page(), &QWebEnginePage::loadingChanged, this, &TForm4::loadingChanged);
 
     // The four items of the bar; a tool bar shows icon and caption together.
     auto* bar = addToolBar(QStringLiteral("Menu"));
@@ -171,7 +200,30 @@ TForm4::~TForm4()
 
 void TForm4::navigatePage(const QString& path)
 {
-    WebBrowser1->load(PageSchemeHandler::urlFor(path));
+    wanted_ = PageSchemeHandler::urlFor(path);
+    retries_ = 0;
+    WebBrowser1->load(wanted_);
+}
+
+// When an earlier load is about to show its page as a new one is asked for,
+// the browser can finish the earlier one and drop the new one: the preview
+// then shows the old page until the next update. So the page asked for last
+// is asked for again, a few times at most.
+void TForm4::loadingChanged(const QWebEngineLoadingInfo& info)
+{
+    if (wanted_.isEmpty() || info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        return;
+    if (info.url() == wanted_) {
+        if (info.status() != QWebEngineLoadingInfo::LoadStoppedStatus)
+            wanted_.clear();
+        return;
+    }
+    if (retries_ >= 2) {
+        wanted_.clear();
+        return;
+    }
+    ++retries_;
+    WebBrowser1->load(wanted_);
 }
 
 QString TForm4::startPagePath()

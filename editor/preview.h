@@ -15,6 +15,7 @@
 #include <QWebEngineUrlSchemeHandler>
 
 class QAction;
+class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -83,6 +84,11 @@ signals:
     void startPageComing();
 
 private:
+    void loadingChanged(const QWebEngineLoadingInfo& info);
+
+    // The page the editor asked for last, until it has loaded.
+    QUrl wanted_;
+    int retries_ = 0;
     QWebEngineProfile* profile_ = nullptr;
     PageSchemeHandler* handler_ = nullptr;
     OfflineInterceptor* interceptor_ = nullptr;

@@ -227,3 +227,22 @@ TEST_F(EditorTest, StartPageIsShippedAndShown)
     ASSERT_TRUE(waitForLoad(view));
     EXPECT_EQ(runScript(view, QStringLiteral("document.title")).toString(), QStringLiteral("Vorn Web Editor 3.0 Pro"));
 }
+
+TEST_F(EditorTest, APreviewDroppedForAnEarlierLoadIsAskedForAgain)
+{
+    QWebEngineView* view = editor->Form4->WebBrowser1;
+    ASSERT_TRUE(waitForLoad(view));  // the start page
+    const QUrl start = view->url();
+    const QUrl page = PageSchemeHandler::urlFor(path("shared/temp.kpv"));
+    std::string finished;
+    QObject::connect(view, &QWebEngineView::loadFinished, [&](bool ok) {
+        finished += " " + view->url().fileName().toStdString() + (ok ? "" : " (failed)");
+    });
+    // The start page's load ends after the preview was asked for, and the
+    // browser drops the preview, as it can when that load was about to show.
+    ui().dxButton2->click();
+    view->load(start);
+    EXPECT_TRUE(waitUntil([&] { return view->url() == page && !view->page()->isLoading(); }, 10000))
+        << view->url().toString().toStdString();
+    EXPECT_EQ(finished, " vorn.kpv temp.kpv");
+}
