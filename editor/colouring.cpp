@@ -68,15 +68,27 @@ void TPaneColourer::colour(TEditPane& pane, const std::string& syntax, std::size
     edits_.clear();
     pane.defineColors(converter_->Colors());
     pane.beginStyling();
-    // The pane's buffer ends in a NUL and does not change during the pass.
-    const std::string_view text = pane.bytes();
     // A whole pass sends its styles as they come: looking first costs as
     // much as sending, and saves nothing on a text just loaded. So does
     // going on past where a pass paused, with no edits.
     PaneSink sink(pane, all || (!edited && styler_.Paused()));
-    styler_.Update(*converter_, text.data(), text.size(), sink, upTo);
     passedVersion_ = pane.version();
     passedSyntax_ = syntax;
+    // An edit is scanned in a copy of the bytes around it, which most edits
+    // do not reach past.
+    if (edited && !all) {
+        const TIncrementalStyler::Span span = styler_.ScanSpan();
+        const std::size_t end = std::min(length, std::max(span.end, span.begin) + kWindowAhead);
+        if (span.begin < end) {
+            window_.resize(end - span.begin + 1);
+            pane.copyBytes(static_cast<long>(span.begin), static_cast<long>(end), window_.data());
+            if (styler_.UpdateWindow(*converter_, window_.data(), span.begin, end - span.begin, length, sink, upTo))
+                return;
+        }
+    }
+    // The pane's buffer ends in a NUL and does not change during the pass.
+    const std::string_view text = pane.bytes();
+    styler_.Update(*converter_, text.data(), text.size(), sink, upTo);
 }
 
 void TForm1::colourRest()

@@ -20,6 +20,8 @@ class TEditPane;
 // each idle step colours of the rest of a long text: a few milliseconds.
 inline constexpr std::size_t kColourAhead = 256 * 1024;
 inline constexpr std::size_t kColourStep = 512 * 1024;
+// How far past the edits a pass first looks for the old styles to hold again.
+inline constexpr std::size_t kWindowAhead = 64 * 1024;
 
 class TPaneColourer {
 public:
@@ -40,6 +42,7 @@ private:
     std::unique_ptr<TRTFSyntax> converter_;
     TIncrementalStyler styler_;
     std::vector<TEditPane::Edit> edits_;
+    std::vector<char> window_;
 };
 
 } // namespace vorn

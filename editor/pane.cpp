@@ -67,6 +67,11 @@ std::string_view TEditPane::bytes() const
     return {p, static_cast<std::size_t>(length())};
 }
 
+void TEditPane::copyBytes(long from, long to, char* out) const
+{
+    SendScintilla(SCI_GETTEXTRANGE, from, to, out);
+}
+
 long TEditPane::length() const
 {
     return SendScintilla(SCI_GETLENGTH);

@@ -24,6 +24,10 @@ public:
 
     // The pane's bytes, without a copy; valid until the next change.
     std::string_view bytes() const;
+    // Copies the bytes from..to into out, with a NUL after them. Unlike
+    // bytes(), it leaves the pane's buffer as it is laid out: making the
+    // whole text one piece moves all of it past the caret, twice a keystroke.
+    void copyBytes(long from, long to, char* out) const;
     std::string text8() const { return std::string(bytes()); }
     long length() const;
 

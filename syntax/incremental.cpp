@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace vorn {
 
@@ -132,6 +133,73 @@ void TIncrementalStyler::Removed(std::size_t pos, std::size_t count)
             c.position -= n;
 }
 
+std::size_t TIncrementalStyler::Kept() const
+{
+    if (whole_)
+        return 0;
+    if (!isDirty(dirtyBegin_, dirtyEnd_))
+        return checkpoints_.size();
+    const std::ptrdiff_t safe = dirtyBegin_ - kMargin;
+    const auto after = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), safe,
+                                        [](std::ptrdiff_t at, const TScanPoint& c) { return at < c.position; });
+    return static_cast<std::size_t>(after - checkpoints_.begin());
+}
+
+TIncrementalStyler::Span TIncrementalStyler::ScanSpan() const
+{
+    const std::size_t keep = Kept();
+    const std::ptrdiff_t from = keep > 0 ? checkpoints_[keep - 1].position : 0;
+    const std::ptrdiff_t meet = isDirty(dirtyBegin_, dirtyEnd_) ? dirtyEnd_ + kMargin : from;
+    return {static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, from - kMargin)), static_cast<std::size_t>(meet)};
+}
+
+namespace {
+
+// Styles held back until a windowed scan is known to be good.
+class HeldStyles final : public TStyleSink {
+public:
+    void Styles(std::size_t at, const char* styles, std::size_t count) override
+    {
+        runs_.push_back({at, bytes_.size(), count});
+        bytes_.append(styles, count);
+    }
+    void SendTo(TStyleSink& sink) const
+    {
+        for (const Run& r : runs_)
+            sink.Styles(r.at, bytes_.data() + r.offset, r.count);
+    }
+
+private:
+    struct Run {
+        std::size_t at, offset, count;
+    };
+    std::vector<Run> runs_;
+    std::string bytes_;
+};
+
+} // namespace
+
+bool TIncrementalStyler::UpdateWindow(TRTFSyntax& converter, const char* window, std::size_t windowAt,
+                                      std::size_t count, std::size_t size, TStyleSink& sink, std::size_t limit)
+{
+    const std::size_t windowEnd = windowAt + count;
+    if (windowAt > ScanSpan().begin || windowEnd > size)
+        return false;
+    TIncrementalStyler before = *this;
+    HeldStyles held;
+    endedAtNul_ = false;
+    // The scan reads only from the window: ScanSpan().begin on, and past its
+    // stop no further than kMargin.
+    const Range range = Update(converter, window - windowAt, size, held, limit);
+    const bool inside = !endedAtNul_ && range.end + static_cast<std::size_t>(kMargin) < windowEnd;
+    if (windowEnd != size && !inside) {
+        *this = std::move(before);
+        return false;
+    }
+    held.SendTo(sink);
+    return true;
+}
+
 TIncrementalStyler::Range TIncrementalStyler::Update(TRTFSyntax& converter, const char* text, std::size_t size,
                                                      TStyleSink& sink, std::size_t limit)
 {
@@ -155,9 +223,7 @@ TIncrementalStyler::Range TIncrementalStyler::Update(TRTFSyntax& converter, cons
             from = checkpoints_.back();
         oldFrom = keep;
     } else if (!whole_) {
-        const std::ptrdiff_t safe = dirtyBegin_ - kMargin;
-        while (keep < checkpoints_.size() && checkpoints_[keep].position <= safe)
-            ++keep;
+        keep = Kept();
         if (keep > 0)
             from = checkpoints_[keep - 1];
         meetFrom = dirtyEnd_ + kMargin;
@@ -213,6 +279,7 @@ TIncrementalStyler::Range TIncrementalStyler::Update(TRTFSyntax& converter, cons
         paused_ = false;
         zeroOwed_ = false;
     }
+    endedAtNul_ = !checkpointer.Met() && !checkpointer.Paused();
     checkpoints_ = std::move(points);
     whole_ = false;
     dirtyBegin_ = 1;

@@ -35,6 +35,19 @@ public:
     // from there (Paused() until a scan has reached the end).
     Range Update(TRTFSyntax& converter, const char* text, std::size_t size, TStyleSink& sink,
                  std::size_t limit = SIZE_MAX);
+    // The same on a window of the text, read without the rest of it:
+    // window holds count bytes of the text from windowAt, followed by a NUL
+    // (size is the whole text's). The styles go to sink, and true comes
+    // back, only when the scan reached its end inside the window, with
+    // kMargin to spare; otherwise nothing changes and an Update must follow.
+    // ScanSpan() tells what a window must hold.
+    bool UpdateWindow(TRTFSyntax& converter, const char* window, std::size_t windowAt, std::size_t count,
+                      std::size_t size, TStyleSink& sink, std::size_t limit = SIZE_MAX);
+    struct Span {
+        std::size_t begin = 0;  // where the next scan may first read
+        std::size_t end = 0;    // where it may first meet the old styles
+    };
+    Span ScanSpan() const;
     bool Paused() const { return paused_; }
     // The end of the styles that are up to date when Paused(), else SIZE_MAX.
     std::size_t StyledUpTo() const;
@@ -44,6 +57,9 @@ public:
     static constexpr std::ptrdiff_t kMargin = 64;
 
 private:
+    // How many checkpoints the next scan keeps, the last of them its start.
+    std::size_t Kept() const;
+
     std::size_t spacing_;
     bool whole_ = true;  // no earlier styles to keep
     // Points of the last scans, ascending, with positions in today's text.
@@ -56,6 +72,7 @@ private:
     // A scan paused at the last checkpoint: nothing after it is up to date.
     bool paused_ = false;
     bool zeroOwed_ = false;  // since a pause, all after the first NUL is to be styled 0
+    bool endedAtNul_ = false;  // how the last scan ended, rather than meeting or pausing
 };
 
 } // namespace vorn

@@ -5,7 +5,9 @@
 #include "syntax/incremental.h"
 #include "testkit/syntax_checks.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +42,8 @@ public:
     // where they are up to date, else where they differ.
     std::string Check(std::size_t limit = SIZE_MAX)
     {
-        lastRange_ = styler_.Update(*converter_, text_.c_str(), text_.size(), store_, limit);
+        if (!windowed(limit))
+            lastRange_ = styler_.Update(*converter_, text_.c_str(), text_.size(), store_, limit);
         if (store_.overrun)
             return "a style was written past the text";
         if (limit == SIZE_MAX && styler_.Paused())
@@ -59,6 +62,10 @@ public:
                ": incremental " + std::to_string(static_cast<std::uint8_t>(store_.styles[i])) + ", whole " +
                std::to_string(static_cast<std::uint8_t>(whole[i]));
     }
+    // Updates first try a window of the text this long past the edits, read
+    // from a copy of its own, so a read outside it is caught.
+    void UseWindows(std::size_t bytes) { windowBytes_ = bytes; }
+    int WindowedUpdates() const { return windowedUpdates_; }
     const std::string& Text() const { return text_; }
     bool Paused() const { return styler_.Paused(); }
     TIncrementalStyler::Range LastRange() const { return lastRange_; }
@@ -72,6 +79,24 @@ private:
     StyleBuffer store_;
     TIncrementalStyler styler_;
     TIncrementalStyler::Range lastRange_;
+    std::size_t windowBytes_ = 0;
+    int windowedUpdates_ = 0;
+
+    bool windowed(std::size_t limit)
+    {
+        if (windowBytes_ == 0)
+            return false;
+        const TIncrementalStyler::Span span = styler_.ScanSpan();
+        const std::size_t at = std::min(span.begin, text_.size());
+        const std::size_t end = std::min(text_.size(), std::max(span.end, at) + windowBytes_);
+        const std::unique_ptr<char[]> window(new char[end - at + 1]);
+        text_.copy(window.get(), end - at, at);
+        window[end - at] = '\0';
+        if (!styler_.UpdateWindow(*converter_, window.get(), at, end - at, text_.size(), store_, limit))
+            return false;
+        ++windowedUpdates_;
+        return true;
+    }
 };
 
 // Pieces that open or close what changes a scanner's state for a long way:

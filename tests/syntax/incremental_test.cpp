@@ -42,10 +42,13 @@ std::string corpusSample(std::string_view syntaxName, std::size_t limit)
 // A seeded run of edits; every check compares with a whole scan. With
 // pauses, most checks style only up to a random point, as the editor does up
 // to the end of the screen, and the rest comes by later updates.
+// With a window, updates first try a window of that many bytes past the
+// edits; windowed counts the ones that needed no more.
 void randomEdits(std::string_view syntaxName, const std::string& start, std::size_t spacing, unsigned seed,
-                 int rounds, bool pauses = false)
+                 int rounds, bool pauses = false, std::size_t window = 0, int* windowed = nullptr)
 {
     EditedText t(syntaxName, spacing);
+    t.UseWindows(window);
     t.Insert(0, start);
     ASSERT_EQ(t.Check(), "");
     std::mt19937 rng(seed);
@@ -92,6 +95,8 @@ void randomEdits(std::string_view syntaxName, const std::string& start, std::siz
         }
     }
     ASSERT_EQ(t.Check(), "") << syntaxName << ", seed " << seed << ", the rest";
+    if (windowed)
+        *windowed = t.WindowedUpdates();
 }
 
 TEST(Incremental, RandomEditsOfCorpusTextGiveTheStylesOfAWholeScan)
@@ -111,6 +116,27 @@ TEST(Incremental, RandomEditsOfCorpusTextGiveTheStylesOfAWholeScan)
         randomEdits("HTML", sample, 512, 4, 100);
         // Scans that pause and go on later, with edits in between.
         randomEdits(e.name, sample, 1024, 6, 200, true);
+    }
+}
+
+// Scans of a window around the edits, which the pane copies out of a long
+// text rather than have its whole text laid out in one piece: the window is
+// a copy of its own, so the sanitizers catch a read outside it, and when the
+// scan runs past it the whole text is scanned instead.
+TEST(Incremental, ScansOfAWindowGiveTheStylesOfAWholeScan)
+{
+    for (const SyntaxEntry& e : syntaxTable()) {
+        const std::string sample = corpusSample(e.name, 96 * 1024);
+        if (sample.empty())
+            GTEST_SKIP() << "no corpus at " << VORN_CORPUS_DIR;
+        SCOPED_TRACE(std::string(e.name));
+        int windowed = 0;
+        randomEdits(e.name, sample, 1024, 8, 300, false, 4096, &windowed);
+        // These edits open comments and strings a third of the time; the
+        // rest mostly settle within the window.
+        EXPECT_GT(windowed, 30);
+        randomEdits(e.name, sample, 256, 9, 200, true, 200);
+        randomEdits(e.name, sample, 16 * 1024, 10, 100, false, 40 * 1024);
     }
 }
 
