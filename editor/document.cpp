@@ -6,6 +6,9 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace vorn {
 
@@ -72,12 +75,31 @@ public:
     void feed(std::string_view block)
     {
         utf8_.feed(block);
-        for (const char c : block) {
-            high_ += static_cast<unsigned char>(c) >> 7;
-            if (c == '\r' || c == '\n')
+        high_ += highBytes(block);
+        // Line by line, looking into a line byte by byte only when it may be
+        // the longest so far: a CR splits it then.
+        const char* p = block.data();
+        const char* const end = p + block.size();
+        while (p < end) {
+            const auto* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            const char* const stop = nl ? nl : end;
+            const auto length = static_cast<std::size_t>(stop - p);
+            if (line_ + length > longest_) {
+                for (; p < stop; ++p) {
+                    if (*p == '\r')
+                        line_ = 0;
+                    else
+                        longest_ = std::max(longest_, ++line_);
+                }
+            } else if (!nl) {
+                const auto* cr = static_cast<const char*>(memrchr(p, '\r', length));
+                line_ = cr ? static_cast<std::size_t>(stop - cr - 1) : line_ + length;
+            }
+            p = stop;
+            if (nl) {
                 line_ = 0;
-            else
-                longest_ = std::max(longest_, ++line_);
+                ++p;
+            }
         }
     }
     TextEncoding encoding() const { return utf8_.valid() ? TextEncoding::Utf8 : TextEncoding::Windows1252; }
@@ -90,6 +112,19 @@ public:
     std::size_t longestLine() const { return longest_; }
 
 private:
+    static std::size_t highBytes(std::string_view block)
+    {
+        std::size_t n = 0, i = 0;
+        for (; i + 8 <= block.size(); i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, block.data() + i, 8);
+            n += static_cast<std::size_t>(std::popcount(w & 0x8080808080808080u));
+        }
+        for (; i < block.size(); ++i)
+            n += static_cast<unsigned char>(block[i]) >> 7;
+        return n;
+    }
+
     Utf8Check utf8_;
     std::size_t high_ = 0;
     std::size_t line_ = 0;

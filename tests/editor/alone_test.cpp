@@ -181,6 +181,12 @@ TEST(Alone, ALineUpToTheLimitOpensAndALongerOneLeavesThePaneAsItWas)
     EXPECT_EQ(pane.text8(), "kept");
     EXPECT_EQ(document.encoding(), TextEncoding::Utf8);
     EXPECT_EQ(document.fileName(), fromPath(fits));
+
+    // A CR ends a line too: the halves of a line too long open.
+    const std::string halves = scratch / "halves.js";
+    writeFile(halves, std::string(kMaxLineBytes / 2 + 1, 'x') + "\r" + std::string(kMaxLineBytes / 2 + 1, 'y') + "\n");
+    document.load(fromPath(halves));
+    EXPECT_EQ(pane.length(), static_cast<long>(kMaxLineBytes + 4));
 }
 
 // The file is cut to half its length by another thread as soon as it is
