@@ -188,9 +188,11 @@ bool TIncrementalStyler::UpdateWindow(TRTFSyntax& converter, const char* window,
     TIncrementalStyler before = *this;
     HeldStyles held;
     endedAtNul_ = false;
+    windowed_ = windowEnd != size;
     // The scan reads only from the window: ScanSpan().begin on, and past its
     // stop no further than kMargin.
     const Range range = Update(converter, window - windowAt, size, held, limit);
+    windowed_ = false;
     const bool inside = !endedAtNul_ && range.end + static_cast<std::size_t>(kMargin) < windowEnd;
     if (windowEnd != size && !inside) {
         *this = std::move(before);
@@ -243,6 +245,10 @@ TIncrementalStyler::Range TIncrementalStyler::Update(TRTFSyntax& converter, cons
         stop = converter.ScanStyles(text, from, out, checkpointer, checkpointer.NextCheck());
     }
     Range range{static_cast<std::size_t>(from.position), static_cast<std::size_t>(stop)};
+    endedAtNul_ = !checkpointer.Met() && !checkpointer.Paused();
+    // A window's end is not the text's: the trial has failed, and is undone.
+    if (endedAtNul_ && windowed_)
+        return range;
 
     std::vector<TScanPoint> points(checkpoints_.begin(), checkpoints_.begin() + static_cast<std::ptrdiff_t>(keep));
     points.insert(points.end(), fresh.begin(), fresh.end());
@@ -279,7 +285,6 @@ TIncrementalStyler::Range TIncrementalStyler::Update(TRTFSyntax& converter, cons
         paused_ = false;
         zeroOwed_ = false;
     }
-    endedAtNul_ = !checkpointer.Met() && !checkpointer.Paused();
     checkpoints_ = std::move(points);
     whole_ = false;
     dirtyBegin_ = 1;

@@ -73,6 +73,7 @@ private:
     bool paused_ = false;
     bool zeroOwed_ = false;  // since a pause, all after the first NUL is to be styled 0
     bool endedAtNul_ = false;  // how the last scan ended, rather than meeting or pausing
+    bool windowed_ = false;    // scanning a window that ends before the text
 };
 
 } // namespace vorn
