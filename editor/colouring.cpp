@@ -75,11 +75,12 @@ void TPaneColourer::colour(TEditPane& pane, const std::string& syntax, std::size
     passedVersion_ = pane.version();
     passedSyntax_ = syntax;
     // An edit is scanned in a copy of the bytes around it, which most edits
-    // do not reach past.
+    // do not reach past. Edits far apart (a Replace All) are not: the copy
+    // would be most of the text.
     if (edited && !all) {
         const TIncrementalStyler::Span span = styler_.ScanSpan();
         const std::size_t end = std::min(length, std::max(span.end, span.begin) + kWindowAhead);
-        if (span.begin < end) {
+        if (span.begin < end && end - span.begin <= kLargestWindow) {
             window_.resize(end - span.begin + 1);
             pane.copyBytes(static_cast<long>(span.begin), static_cast<long>(end), window_.data());
             if (styler_.UpdateWindow(*converter_, window_.data(), span.begin, end - span.begin, length, sink, upTo))

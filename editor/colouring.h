@@ -22,6 +22,7 @@ inline constexpr std::size_t kColourAhead = 256 * 1024;
 inline constexpr std::size_t kColourStep = 512 * 1024;
 // How far past the edits a pass first looks for the old styles to hold again.
 inline constexpr std::size_t kWindowAhead = 64 * 1024;
+inline constexpr std::size_t kLargestWindow = 2 * 1024 * 1024;
 
 class TPaneColourer {
 public:

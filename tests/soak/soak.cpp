@@ -67,6 +67,7 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <mutex>
 #include <random>
@@ -135,14 +136,32 @@ Options parseOptions(int argc, char** argv)
     return o;
 }
 
-// VmRSS and VmHWM of this process, in kB.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kHeapKnown = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kHeapKnown = false;
+#else
+constexpr bool kHeapKnown = true;
+#endif
+#else
+constexpr bool kHeapKnown = true;
+#endif
+
+// VmRSS and VmHWM of this process, and the bytes its allocations hold (where
+// the sanitizer's allocator does not stand in for malloc's), in kB. Resident
+// memory also counts freed pages malloc keeps; what is allocated does not.
 struct Memory {
-    long rss = 0, hwm = 0;
+    long rss = 0, hwm = 0, heap = 0;
 };
 
 Memory readMemory()
 {
     Memory m;
+    if (kHeapKnown) {
+        const struct mallinfo2 info = mallinfo2();
+        m.heap = static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+    }
     std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line)) {
@@ -1079,8 +1098,10 @@ void Session::sampleMemory()
 {
     const Memory m = readMemory();
     samples_.push_back({step_ > 0 ? step_ : 0, m, model_.text.size()});
-    std::printf("soak: step %ld, rss %.1f MB, peak %.1f MB, text %zu bytes\n", samples_.back().step, m.rss / 1024.0,
-                m.hwm / 1024.0, model_.text.size());
+    std::printf("soak: step %ld, rss %.1f MB, peak %.1f MB", samples_.back().step, m.rss / 1024.0, m.hwm / 1024.0);
+    if (kHeapKnown)
+        std::printf(", allocated %.1f MB", m.heap / 1024.0);
+    std::printf(", text %zu bytes\n", model_.text.size());
     std::fflush(stdout);
 }
 
@@ -1100,16 +1121,25 @@ void Session::summary(double seconds)
         const std::size_t steady = samples_.size() / 5;
         const Sample &first = samples_.front(), &st = samples_[steady], &last = samples_.back();
         // Least squares over the steady part: kB per 1000 steps.
-        double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-        for (std::size_t i = steady; i < samples_.size(); ++i) {
-            const double x = static_cast<double>(samples_[i].step) / 1000.0, y = static_cast<double>(samples_[i].memory.rss);
-            n += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
-        }
-        const double slope = n > 1 && n * sxx - sx * sx > 0 ? (n * sxy - sx * sy) / (n * sxx - sx * sx) : 0.0;
+        const auto slopeOf = [&](long Memory::*field) {
+            double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+            for (std::size_t i = steady; i < samples_.size(); ++i) {
+                const double x = static_cast<double>(samples_[i].step) / 1000.0,
+                             y = static_cast<double>(samples_[i].memory.*field);
+                n += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
+            }
+            return n > 1 && n * sxx - sx * sx > 0 ? (n * sxy - sx * sy) / (n * sxx - sx * sx) : 0.0;
+        };
+        const double slope = slopeOf(&Memory::rss);
         std::printf("soak: rss start %.1f MB (step %ld), steady %.1f MB (step %ld), end %.1f MB (step %ld), "
                     "peak %.1f MB; after step %ld it changes by %+.1f kB per 1000 steps\n",
                     first.memory.rss / 1024.0, first.step, st.memory.rss / 1024.0, st.step, last.memory.rss / 1024.0,
                     last.step, last.memory.hwm / 1024.0, st.step, slope);
+        if (kHeapKnown)
+            std::printf("soak: allocated start %.1f MB, steady %.1f MB, end %.1f MB; after step %ld it changes by "
+                        "%+.1f kB per 1000 steps\n",
+                        first.memory.heap / 1024.0, st.memory.heap / 1024.0, last.memory.heap / 1024.0, st.step,
+                        slopeOf(&Memory::heap));
     }
     std::fflush(stdout);
 }
