@@ -151,6 +151,7 @@ constexpr bool kHeapKnown = true;
 // VmRSS and VmHWM of this process, and the bytes its allocations hold (where
 // the sanitizer's allocator does not stand in for malloc's), in kB. Resident
 // memory also counts freed pages malloc keeps; what is allocated does not.
+// Samples leave the harness's own model out of what is allocated.
 struct Memory {
     long rss = 0, hwm = 0, heap = 0;
 };
@@ -254,6 +255,14 @@ struct Model {
     std::string clipboard;
     bool clipboardKnown = false;
     std::vector<std::string> states;  // the texts since the history began
+    // What the model itself holds, which the process's memory includes.
+    std::size_t bytesHeld() const
+    {
+        std::size_t n = text.capacity() + states.capacity() * sizeof(std::string);
+        for (const std::string& s : states)
+            n += s.capacity();
+        return n;
+    }
     std::size_t at = 0;               // which of them the text is
     // Changed since it was saved or replaced: the journal must catch up
     // with it once typing pauses.
@@ -1096,11 +1105,15 @@ void Session::oneStep()
 
 void Session::sampleMemory()
 {
-    const Memory m = readMemory();
+    Memory m = readMemory();
+    // The model's undo history grows with the document's; it is the
+    // harness's, not the editor's.
+    if (kHeapKnown)
+        m.heap -= static_cast<long>(model_.bytesHeld() / 1024);
     samples_.push_back({step_ > 0 ? step_ : 0, m, model_.text.size()});
     std::printf("soak: step %ld, rss %.1f MB, peak %.1f MB", samples_.back().step, m.rss / 1024.0, m.hwm / 1024.0);
     if (kHeapKnown)
-        std::printf(", allocated %.1f MB", m.heap / 1024.0);
+        std::printf(", allocated %.1f MB (the model's %.1f MB apart)", m.heap / 1024.0, model_.bytesHeld() / 1048576.0);
     std::printf(", text %zu bytes\n", model_.text.size());
     std::fflush(stdout);
 }
