@@ -662,8 +662,15 @@ void Session::contextMenu(QAction* action)
 {
     popupChoice_ = action;
     QTimer::singleShot(0, pane_, [this] { guardModals(); });
-    const QPoint at = pointOf(static_cast<std::size_t>(pane_->caretPos()));
+    // A person right-clicks where they see the caret: scrolled into view
+    // first, since a wrap change or a long line can leave it out of view.
     QApplication::processEvents();
+    pane_->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
+    QApplication::processEvents();
+    const QPoint at = pointOf(static_cast<std::size_t>(pane_->caretPos()));
+    if (!pane_->viewport()->rect().contains(at))
+        fail("the caret is out of view after scrolling to it, at " + std::to_string(at.x()) + "," +
+             std::to_string(at.y()));
     // Through the window, as the window system delivers it: the menu comes
     // on the press (a click sent to the widget itself opens none).
     QWindow* window = form_->windowHandle();
