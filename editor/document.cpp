@@ -92,8 +92,11 @@ public:
                         longest_ = std::max(longest_, ++line_);
                 }
             } else if (!nl) {
-                const auto* cr = static_cast<const char*>(memrchr(p, '\r', length));
-                line_ = cr ? static_cast<std::size_t>(stop - cr - 1) : line_ + length;
+                // The line goes on into the next block, from its last CR.
+                const char* cr = stop;
+                while (cr > p && cr[-1] != '\r')
+                    --cr;
+                line_ = cr > p ? static_cast<std::size_t>(stop - cr) : line_ + length;
             }
             p = stop;
             if (nl) {

@@ -182,11 +182,15 @@ TEST(Alone, ALineUpToTheLimitOpensAndALongerOneLeavesThePaneAsItWas)
     EXPECT_EQ(document.encoding(), TextEncoding::Utf8);
     EXPECT_EQ(document.fileName(), fromPath(fits));
 
-    // A CR ends a line too: the halves of a line too long open.
-    const std::string halves = scratch / "halves.js";
-    writeFile(halves, std::string(kMaxLineBytes / 2 + 1, 'x') + "\r" + std::string(kMaxLineBytes / 2 + 1, 'y') + "\n");
-    document.load(fromPath(halves));
-    EXPECT_EQ(pane.length(), static_cast<long>(kMaxLineBytes + 4));
+    // A CR ends a line too: the halves of a line too long open, also after
+    // a long line, when they are looked at a block at a time.
+    const std::size_t half = kMaxLineBytes / 2 + 1;
+    for (const std::string& before : {std::string(), std::string(kMaxLineBytes - 1, 'w') + "\n"}) {
+        const std::string halves = scratch / "halves.js";
+        writeFile(halves, before + std::string(half, 'x') + "\r" + std::string(half, 'y') + "\n");
+        document.load(fromPath(halves));
+        EXPECT_EQ(pane.length(), static_cast<long>(before.size() + 2 * half + 2));
+    }
 }
 
 // The file is cut to half its length by another thread as soon as it is
