@@ -78,12 +78,11 @@ void TPaneColourer::colour(TEditPane& pane, const std::string& syntax, std::size
     // do not reach past. Edits far apart (a Replace All) are not: the copy
     // would be most of the text.
     if (edited && !all) {
-        const TIncrementalStyler::Span span = styler_.ScanSpan();
-        const std::size_t end = std::min(length, std::max(span.end, span.begin) + kWindowAhead);
-        if (span.begin < end && end - span.begin <= kLargestWindow) {
-            window_.resize(end - span.begin + 1);
-            pane.copyBytes(static_cast<long>(span.begin), static_cast<long>(end), window_.data());
-            if (styler_.UpdateWindow(*converter_, window_.data(), span.begin, end - span.begin, length, sink, upTo))
+        const auto [begin, end] = styler_.WindowFor(length, kWindowAhead);
+        if (begin < end && end - begin <= kLargestWindow) {
+            window_.resize(end - begin + 1);
+            pane.copyBytes(static_cast<long>(begin), static_cast<long>(end), window_.data());
+            if (styler_.UpdateWindow(*converter_, window_.data(), begin, end - begin, length, sink, upTo))
                 return;
         }
     }

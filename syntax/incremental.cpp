@@ -145,12 +145,13 @@ std::size_t TIncrementalStyler::Kept() const
     return static_cast<std::size_t>(after - checkpoints_.begin());
 }
 
-TIncrementalStyler::Span TIncrementalStyler::ScanSpan() const
+TIncrementalStyler::Span TIncrementalStyler::WindowFor(std::size_t size, std::size_t ahead) const
 {
     const std::size_t keep = Kept();
     const std::ptrdiff_t from = keep > 0 ? checkpoints_[keep - 1].position : 0;
     const std::ptrdiff_t meet = isDirty(dirtyBegin_, dirtyEnd_) ? dirtyEnd_ + kMargin : from;
-    return {static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, from - kMargin)), static_cast<std::size_t>(meet)};
+    const auto begin = std::min(size, static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, from - kMargin)));
+    return {begin, std::min(size, std::max(static_cast<std::size_t>(meet), begin) + ahead)};
 }
 
 namespace {
@@ -183,13 +184,13 @@ bool TIncrementalStyler::UpdateWindow(TRTFSyntax& converter, const char* window,
                                       std::size_t count, std::size_t size, TStyleSink& sink, std::size_t limit)
 {
     const std::size_t windowEnd = windowAt + count;
-    if (windowAt > ScanSpan().begin || windowEnd > size)
+    if (windowAt > WindowFor(size, 0).begin || windowEnd > size)
         return false;
     TIncrementalStyler before = *this;
     HeldStyles held;
     endedAtNul_ = false;
     windowed_ = windowEnd != size;
-    // The scan reads only from the window: ScanSpan().begin on, and past its
+    // The scan reads only from the window: WindowFor().begin on, and past its
     // stop no further than kMargin.
     const Range range = Update(converter, window - windowAt, size, held, limit);
     windowed_ = false;

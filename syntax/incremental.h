@@ -40,14 +40,16 @@ public:
     // (size is the whole text's). The styles go to sink, and true comes
     // back, only when the scan reached its end inside the window, with
     // kMargin to spare; otherwise nothing changes and an Update must follow.
-    // ScanSpan() tells what a window must hold.
+    // WindowFor() tells what a window must hold.
     bool UpdateWindow(TRTFSyntax& converter, const char* window, std::size_t windowAt, std::size_t count,
                       std::size_t size, TStyleSink& sink, std::size_t limit = SIZE_MAX);
     struct Span {
-        std::size_t begin = 0;  // where the next scan may first read
-        std::size_t end = 0;    // where it may first meet the old styles
+        std::size_t begin = 0, end = 0;
     };
-    Span ScanSpan() const;
+    // The window of a text of size bytes for the next scan: from where it
+    // may first read to ahead bytes past where it may first meet the old
+    // styles, within the text.
+    Span WindowFor(std::size_t size, std::size_t ahead) const;
     bool Paused() const { return paused_; }
     // The end of the styles that are up to date when Paused(), else SIZE_MAX.
     std::size_t StyledUpTo() const;

@@ -86,9 +86,7 @@ private:
     {
         if (windowBytes_ == 0)
             return false;
-        const TIncrementalStyler::Span span = styler_.ScanSpan();
-        const std::size_t at = std::min(span.begin, text_.size());
-        const std::size_t end = std::min(text_.size(), std::max(span.end, at) + windowBytes_);
+        const auto [at, end] = styler_.WindowFor(text_.size(), windowBytes_);
         const std::unique_ptr<char[]> window(new char[end - at + 1]);
         text_.copy(window.get(), end - at, at);
         window[end - at] = '\0';
