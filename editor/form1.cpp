@@ -1,4 +1,5 @@
 #include "editor/form1.h"
+#include "editor/pagewriter.h"
 
 #include "editor/finddialog.h"
 #include "editor/flowrow.h"
@@ -64,6 +65,14 @@ TForm1::TForm1()
     lblsaved->hide();
     connect(document_, &TDocument::markerChanged, lblsaved, &QLabel::setText);
     recovery_ = new TRecovery(this);
+    pageWriter_ = new TPageWriter(Edit1, this);
+    connect(pageWriter_, &TPageWriter::written, this, [this](const QString& path) { peers_.preview->navigatePage(path); });
+    // An edit dropped the page: the automatic preview comes again a second
+    // after typing stops, but a click on "Update preview" must not be lost.
+    connect(pageWriter_, &TPageWriter::dropped, this, [this] {
+        if (pageByButton_)
+            QTimer::singleShot(0, this, [this] { WritePreviewPage(updatePreviewTarget()); });
+    });
     project_ = new TProject(this);
     prodir1 = new QLabel(this);
     prodir1->setObjectName(QStringLiteral("prodir1"));

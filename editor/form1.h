@@ -42,6 +42,7 @@ class TForm2;
 class TForm3;
 class TForm4;
 class TRecovery;
+class TPageWriter;
 class Tfrmhelp1;
 class Tfrmnotsaved;
 
@@ -188,7 +189,8 @@ public:
     // One colouring pass (Edit1Change and synlistChange run it).
     enum class PassKind { Edit1Change, synlistChange };
     void RecolourPane(PassKind kind);
-    // Writes the pane's text to target and lets the preview navigate to it.
+    // Writes the pane's text to target and lets the preview navigate to it;
+    // a long text is written in the background (TPageWriter).
     void WritePreviewPage(const QString& target);
 
     // Preview targets (Timer1Timer and dxButton2Click).
@@ -290,6 +292,8 @@ private:
     TDocument* document_ = nullptr;
     TProject* project_ = nullptr;
     TRecovery* recovery_ = nullptr;
+    TPageWriter* pageWriter_ = nullptr;
+    bool pageByButton_ = false;  // the page under way was asked for by "Update preview"
     TPaneColourer colourer_;
     QString fileListFolder_;
     bool shown_ = false;

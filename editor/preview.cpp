@@ -6,13 +6,15 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
-#include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QToolBar>
 #include <QToolButton>
 #include <QMimeDatabase>
+#include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -23,7 +25,9 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "platform/encoding.h"
 
@@ -57,6 +61,59 @@ QString PageSchemeHandler::fileFor(const QUrl& url)
     return path;
 }
 
+namespace {
+
+// A file looked at for the browser: the file open at its start, or why not.
+struct PageAnswer {
+    QFile* file = nullptr;
+    QByteArray type;
+    QWebEngineUrlRequestJob::Error error = QWebEngineUrlRequestJob::NoError;
+};
+
+PageAnswer lookAt(const QString& path)
+{
+    PageAnswer a;
+    if (!QFileInfo(path).isFile()) {
+        a.error = QWebEngineUrlRequestJob::RequestDenied;
+        return a;
+    }
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        a.error = QWebEngineUrlRequestJob::UrlNotFound;
+        return a;
+    }
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("kpv") || suffix == QLatin1String("htm") || suffix == QLatin1String("html")) {
+        a.type = "text/html";
+        // A page in the document's own bytes: valid UTF-8 with more than
+        // ASCII is UTF-8, anything else Windows-1252; plain ASCII lets the
+        // page's own declaration decide.
+        bool ascii = true;
+        Utf8Check utf8;
+        QByteArray block;
+        for (;;) {
+            block = file->read(1 << 20);
+            if (block.isEmpty())
+                break;
+            const std::string_view view(block.constData(), static_cast<std::size_t>(block.size()));
+            if (ascii)
+                ascii = std::all_of(view.begin(), view.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            utf8.feed(view);
+            if (!utf8.validSoFar())
+                break;
+        }
+        if (!ascii)
+            a.type += utf8.valid() ? "; charset=utf-8" : "; charset=windows-1252";
+        file->seek(0);
+    } else {
+        a.type = QMimeDatabase().mimeTypeForFileNameAndData(path, file.get()).name().toLatin1();
+    }
+    a.file = file.release();
+    return a;
+}
+
+} // namespace
+
 void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
 {
     const QString file = fileFor(job->requestUrl());
@@ -64,39 +121,29 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    if (!QFileInfo(file).isFile()) {
-        job->fail(QWebEngineUrlRequestJob::RequestDenied);
-        return;
-    }
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-        return;
-    }
-    QByteArray bytes = in.readAll();
-    QByteArray type;
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    if (suffix == QLatin1String("kpv") || suffix == QLatin1String("htm") || suffix == QLatin1String("html")) {
-        type = "text/html";
-        // A page in the document's own bytes: valid UTF-8 with more than
-        // ASCII is UTF-8, anything else Windows-1252; plain ASCII lets the
-        // page's own declaration decide.
-        const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        bool ascii = true;
-        for (char c : view)
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                ascii = false;
-                break;
-            }
-        if (!ascii)
-            type += isValidUtf8(view) ? "; charset=utf-8" : "; charset=windows-1252";
-    } else {
-        type = QMimeDatabase().mimeTypeForFileNameAndData(file, bytes).name().toLatin1();
-    }
-    auto* buffer = new QBuffer(job);
-    buffer->setData(std::move(bytes));
-    buffer->open(QIODevice::ReadOnly);
-    job->reply(type, buffer);
+    // Looking through a long page here would hold up the window: a worker
+    // does it, and the browser reads the file itself, in a thread of its own.
+    QPointer<QWebEngineUrlRequestJob> pending(job);
+    QThreadPool::globalInstance()->start([pending, file] {
+        PageAnswer a = lookAt(file);
+        if (a.file)
+            a.file->moveToThread(QCoreApplication::instance()->thread());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [pending, a] {
+                if (!pending) {  // the browser gave up on it meanwhile
+                    delete a.file;
+                    return;
+                }
+                if (!a.file) {
+                    pending->fail(a.error);
+                    return;
+                }
+                a.file->setParent(pending.data());
+                pending->reply(a.type, a.file);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void OfflineInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info)

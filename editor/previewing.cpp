@@ -2,6 +2,7 @@
 // the "Update preview" button, and the pages they write.
 #include "editor/form1.h"
 #include "platform/file_widgets.h"
+#include "editor/pagewriter.h"
 #include "editor/preview.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -10,6 +11,14 @@
 #include <QTimer>
 
 namespace vorn {
+
+namespace {
+
+// From this length on a preview page is written in the background: copying
+// and writing it at once would hold up the window for tens of milliseconds.
+constexpr long kPageInBackground = long{4} << 20;
+
+} // namespace
 
 void TForm1::stopPreviewDelay()
 {
@@ -62,12 +71,14 @@ void TForm1::Timer1Timer()
     stopPreviewDelay();
     if (!Check1->isChecked())
         return;
+    pageByButton_ = false;
     WritePreviewPage(automaticPreviewTarget());
 }
 
 void TForm1::dxButton2Click()
 {
     stopPreviewDelay();
+    pageByButton_ = true;
     WritePreviewPage(updatePreviewTarget());
 }
 
@@ -75,6 +86,11 @@ void TForm1::WritePreviewPage(const QString& target)
 {
     // The page is the editor's own: a link put in its place (a site's folder
     // may come from anywhere) is replaced, never written through.
+    pageWriter_->cancel();
+    if (Edit1->length() >= kPageInBackground) {
+        pageWriter_->start(target, document_->encoding());
+        return;
+    }
     writeFile(toPath(target), document_->previewBytes(), AtLink::Replace);
     peers_.preview->navigatePage(target);
 }

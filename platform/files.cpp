@@ -120,7 +120,7 @@ std::string readFile(const std::string& path, std::size_t limit)
     return out;
 }
 
-void writeFile(const std::string& path, std::string_view bytes, AtLink at)
+FileReplacement::FileReplacement(const std::string& path, AtLink at) : path_(path)
 {
     if (cutShort(path))
         raise(kCannotCreateFile, path);
@@ -143,17 +143,31 @@ void writeFile(const std::string& path, std::string_view bytes, AtLink at)
     if (exists && !S_ISREG(st.st_mode))
         raise(kCannotCreateFile, path);
     const std::string folder = folderOf(target);
-    const UniqueFd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    AtomicFile f;
-    if (!dir.valid() || !f.create(dir.get(), "." + fileNameOf(target) + "."))
+    name_ = fileNameOf(target);
+    dir_ = UniqueFd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir_.valid() || !file_.create(dir_.get(), "." + name_ + "."))
         raise(kCannotCreateFile, path);
+    mode_ = exists ? st.st_mode & 07777 : static_cast<mode_t>(newFileMode());
+}
 
-    bool ok = f.write(bytes);
-    const mode_t mode = exists ? st.st_mode & 07777 : static_cast<mode_t>(newFileMode());
-    ok = ok && f.finish(mode) && f.commit(fileNameOf(target));
-    if (!ok)
-        raise(kCannotCreateFile, path);
-    AtomicFile::syncFolder(dir.get());
+void FileReplacement::write(std::string_view bytes)
+{
+    if (!file_.write(bytes))
+        raise(kCannotCreateFile, path_);
+}
+
+void FileReplacement::commit()
+{
+    if (!file_.finish(mode_) || !file_.commit(name_))
+        raise(kCannotCreateFile, path_);
+    AtomicFile::syncFolder(dir_.get());
+}
+
+void writeFile(const std::string& path, std::string_view bytes, AtLink at)
+{
+    FileReplacement f(path, at);
+    f.write(bytes);
+    f.commit();
 }
 
 bool copyFileNew(const std::string& from, const std::string& to)

@@ -61,6 +61,23 @@ enum class AtLink {
 // file stays as it was and "Cannot create file %s" is raised.
 void writeFile(const std::string& path, std::string_view bytes, AtLink at = AtLink::WriteThrough);
 
+// writeFile in pieces: the bytes are written as they come, and the file at
+// path changes only at commit. Each step raises "Cannot create file %s" on
+// failure; a replacement dropped before commit leaves no trace.
+class FileReplacement {
+public:
+    FileReplacement(const std::string& path, AtLink at = AtLink::WriteThrough);
+    void write(std::string_view bytes);
+    void commit();
+
+private:
+    std::string path_;
+    std::string name_;  // in dir_, the link's file when one is written through
+    UniqueFd dir_;
+    AtomicFile file_;
+    mode_t mode_ = 0;
+};
+
 // The mode a newly created file gets: 0666 less the process's umask. The umask
 // is read once; changing it to read it would race with other threads' files.
 unsigned newFileMode();

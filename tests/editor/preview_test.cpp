@@ -1,9 +1,14 @@
 // The live preview: targets, the timer, the page scheme, offline.
 #include "support.h"
 
+#include "editor/pagewriter.h"
 #include "platform/errors.h"
 
+#include <algorithm>
+
+
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -245,4 +250,111 @@ TEST_F(EditorTest, APreviewDroppedForAnEarlierLoadIsAskedForAgain)
     EXPECT_TRUE(waitUntil([&] { return view->url() == page && !view->page()->isLoading(); }, 10000))
         << view->url().toString().toStdString();
     EXPECT_EQ(finished, " vorn.kpv temp.kpv");
+}
+
+TEST_F(EditorTest, TheBrowserIsToldAPagesCharacterSetFromItsBytes)
+{
+    struct Case {
+        const char* bytes;
+        const char* shown;
+    } cases[] = {
+        {"<p>caf\xC3\xA9</p>", "UTF-8"},
+        {"<p>caf\xE9</p>", "windows-1252"},
+        // Plain ASCII: the page's own declaration decides.
+        {"<meta charset=\"iso-8859-2\"><p>cafe</p>", "ISO-8859-2"},
+    };
+    QWebEngineView* view = editor->Form4->WebBrowser1;
+    ASSERT_TRUE(waitForLoad(view));  // the start page
+    for (const Case& c : cases) {
+        writeBytes(path("site/page.htm"), c.bytes);
+        form->LoadDocument(path("site/page.htm"));
+        QTest::mouseClick(ui().dxButton2, Qt::LeftButton);
+        ASSERT_TRUE(waitForLoad(view)) << c.bytes;
+        EXPECT_EQ(runScript(view, QStringLiteral("document.characterSet")).toString().toStdString(), c.shown)
+            << c.bytes;
+    }
+}
+
+TEST_F(EditorTest, ALongDocumentsPreviewIsWrittenInItsOwnBytes)
+{
+    // Over 4 MB, in slices: a character split between two of them must
+    // still be converted whole.
+    // Lines of a 2-byte character in the pane, with a start that puts a
+    // slice's end in the middle of one.
+    std::string utf8 = "ab", latin = "ab";
+    while (utf8.size() < (std::size_t{5} << 20)) {
+        for (int i = 0; i < 100; ++i) {
+            utf8 += "\xC3\xA9";
+            latin += '\xE9';
+        }
+        utf8 += '\n';
+        latin += '\n';
+    }
+    ASSERT_EQ(static_cast<unsigned char>(utf8[TPageWriter::kSlice]) & 0xC0, 0x80);
+    struct Case {
+        const char* name;
+        const std::string& file;
+        const char* typed;       // at the end, before the click
+        bool paneBytes;          // the page is the pane's UTF-8, not the file's code page
+    } cases[] = {
+        {"UTF-8", utf8, "", false},
+        {"Windows-1252", latin, "", false},
+        {"Windows-1252 with a character it cannot hold", latin, "\xCE\xA9", true},
+    };
+    for (const Case& c : cases) {
+        writeBytes(path("site/page.htm"), c.file);
+        form->LoadDocument(path("site/page.htm"));
+        if (*c.typed) {
+            pane->setFocus();
+            QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+            QTest::sendKeyEvent(QTest::Click, pane, Qt::Key_unknown, QString::fromUtf8(c.typed), Qt::NoModifier);
+        }
+        const std::string expected = c.paneBytes ? paneText() : c.file + c.typed;
+        QFile::remove(path("site/temp.kpv"));
+        QTest::mouseClick(ui().dxButton2, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return readBytes(path("site/temp.kpv")) == expected; }, 10000)) << c.name;
+    }
+}
+
+TEST_F(EditorTest, AnEditWhileALongPreviewIsWrittenNeverLeavesAMixedPageAndTheLastIsShown)
+{
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t{24} << 20); ++i)
+        text += "<p>line " + std::to_string(i) + "</p>\n";
+    writeBytes(path("site/page.htm"), text);
+    form->LoadDocument(path("site/page.htm"));
+    pane->setFocus();
+    QTest::mouseClick(ui().dxButton2, Qt::LeftButton);
+    QCoreApplication::processEvents();  // the first slices are copied
+    QTest::keyClick(pane, Qt::Key_Z);   // at the top, before what they hold
+    const std::string edited = "z" + text;
+    ASSERT_EQ(paneText(), edited);
+    std::string seen;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            seen = readBytes(path("site/temp.kpv"));
+            EXPECT_TRUE(seen == "<missing>" || seen == text || seen == edited)
+                << "a page of " << seen.size() << " bytes that is neither; text " << text.size() << " differs at "
+                << std::mismatch(seen.begin(), seen.end(), edited.begin(), edited.end()).first - seen.begin();
+            return seen == edited;
+        },
+        15000));
+    const QUrl page = PageSchemeHandler::urlFor(path("site/temp.kpv"));
+    EXPECT_TRUE(waitUntil([&] { return editor->Form4->WebBrowser1->url() == page; }, 10000));
+}
+
+TEST_F(EditorTest, ALongPreviewThatCannotBeWrittenIsReportedAndNotShown)
+{
+    std::string text;
+    while (text.size() < (std::size_t{5} << 20))
+        text += "<p>line</p>\n";
+    writeBytes(path("site/page.htm"), text);
+    form->LoadDocument(path("site/page.htm"));
+    ASSERT_TRUE(QDir(path("site")).mkdir(QStringLiteral("temp.kpv")));  // a folder where the page goes
+    QTest::mouseClick(ui().dxButton2, Qt::LeftButton);
+    const QString message = QStringLiteral("Cannot create file ") + path("site/temp.kpv");
+    EXPECT_TRUE(waitUntil([&] { return !dialogs.messages.empty(); }, 10000));
+    EXPECT_EQ(dialogs.messages, std::vector<QString>{message});
+    QTest::qWait(200);
+    EXPECT_NE(editor->Form4->WebBrowser1->url(), PageSchemeHandler::urlFor(path("site/temp.kpv")));
 }
