@@ -1,5 +1,6 @@
 #include "editor/form1.h"
-#include "editor/pagewriter.h"
+#include "editor/panewriter.h"
+#include "platform/application.h"
 
 #include "editor/finddialog.h"
 #include "editor/flowrow.h"
@@ -65,11 +66,12 @@ TForm1::TForm1()
     lblsaved->hide();
     connect(document_, &TDocument::markerChanged, lblsaved, &QLabel::setText);
     recovery_ = new TRecovery(this);
-    pageWriter_ = new TPageWriter(Edit1, this);
-    connect(pageWriter_, &TPageWriter::written, this, [this](const QString& path) { peers_.preview->navigatePage(path); });
+    pageWriter_ = new TPaneWriter(Edit1, this);
+    connect(pageWriter_, &TPaneWriter::written, this, [this] { peers_.preview->navigatePage(pageTarget_); });
+    connect(pageWriter_, &TPaneWriter::failed, this, &Application::showError);
     // An edit dropped the page: the automatic preview comes again a second
     // after typing stops, but a click on "Update preview" must not be lost.
-    connect(pageWriter_, &TPageWriter::dropped, this, [this] {
+    connect(pageWriter_, &TPaneWriter::dropped, this, [this] {
         if (pageByButton_)
             QTimer::singleShot(0, this, [this] { WritePreviewPage(updatePreviewTarget()); });
     });

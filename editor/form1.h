@@ -42,7 +42,7 @@ class TForm2;
 class TForm3;
 class TForm4;
 class TRecovery;
-class TPageWriter;
+class TPaneWriter;
 class Tfrmhelp1;
 class Tfrmnotsaved;
 
@@ -190,7 +190,7 @@ public:
     enum class PassKind { Edit1Change, synlistChange };
     void RecolourPane(PassKind kind);
     // Writes the pane's text to target and lets the preview navigate to it;
-    // a long text is written in the background (TPageWriter).
+    // a long text is written in the background (TPaneWriter).
     void WritePreviewPage(const QString& target);
 
     // Preview targets (Timer1Timer and dxButton2Click).
@@ -292,7 +292,8 @@ private:
     TDocument* document_ = nullptr;
     TProject* project_ = nullptr;
     TRecovery* recovery_ = nullptr;
-    TPageWriter* pageWriter_ = nullptr;
+    TPaneWriter* pageWriter_ = nullptr;  // a long document's preview page
+    QString pageTarget_;
     bool pageByButton_ = false;  // the page under way was asked for by "Update preview"
     TPaneColourer colourer_;
     QString fileListFolder_;

@@ -2,7 +2,7 @@
 // the "Update preview" button, and the pages they write.
 #include "editor/form1.h"
 #include "platform/file_widgets.h"
-#include "editor/pagewriter.h"
+#include "editor/panewriter.h"
 #include "editor/preview.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -88,7 +88,8 @@ void TForm1::WritePreviewPage(const QString& target)
     // may come from anywhere) is replaced, never written through.
     pageWriter_->cancel();
     if (Edit1->length() >= kPageInBackground) {
-        pageWriter_->start(target, document_->encoding());
+        pageTarget_ = target;
+        pageWriter_->start(pageSink(toPath(target)), document_->encoding());
         return;
     }
     writeFile(toPath(target), document_->previewBytes(), AtLink::Replace);

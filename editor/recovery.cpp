@@ -2,6 +2,7 @@
 
 #include "editor/form1.h"
 #include "editor/pane.h"
+#include "editor/panewriter.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -51,18 +52,36 @@ Journal finish(std::string pane, TextEncoding encoding, Journal meta)
     return meta;
 }
 
+// From this length on a UTF-8 text is journalled a slice at a time.
+constexpr long kJournalInSlices = long{4} << 20;
+
+class JournalSink : public TTextSink {
+public:
+    explicit JournalSink(JournalWriter out) : out_(std::move(out)) {}
+    void write(std::string_view bytes) override { out_.write(bytes); }
+    void finish() override { out_.commit(); }
+
+private:
+    JournalWriter out_;
+};
+
 } // namespace
 
-TRecovery::TRecovery(TForm1* form) : QObject(form), form_(form), file_(recoveryFolder())
+TRecovery::TRecovery(TForm1* form)
+    : QObject(form), form_(form), slices_(new TPaneWriter(form->Edit1, this)), file_(recoveryFolder())
 {
     timer_.setSingleShot(true);
     timer_.setInterval(kJournalDelayMs);
     connect(&timer_, &QTimer::timeout, this, &TRecovery::timeUp);
+    connect(slices_, &TPaneWriter::written, this, [this] { reportFailure({}); });
+    connect(slices_, &TPaneWriter::failed, this, &TRecovery::reportFailure);
     worker_ = std::thread([this] { runWorker(); });
 }
 
 TRecovery::~TRecovery()
 {
+    // Its worker writes into file_.
+    delete slices_;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -83,8 +102,24 @@ void TRecovery::changed()
 
 void TRecovery::timeUp()
 {
-    if (auto job = snapshot())
-        write(std::move(*job));
+    if (!enabled_ || !form_->document()->modified())
+        return;
+    const long length = form_->Edit1->length();
+    if (length < kJournalInSlices || form_->document()->encoding() != TextEncoding::Utf8) {
+        slices_->settle();
+        if (auto job = snapshot())
+            write(std::move(*job));
+        return;
+    }
+    // One journal written at a time: the worker's is dropped or waited for.
+    settle();
+    {
+        std::lock_guard lock(mutex_);
+        std::string().swap(spare_);
+    }
+    Journal meta = snapshotMeta();
+    slices_->start([this, meta, length](bool) { return std::make_unique<JournalSink>(file_.begin(meta, length)); },
+                   TextEncoding::Utf8);
 }
 
 std::optional<TRecovery::Job> TRecovery::snapshot()
@@ -99,15 +134,21 @@ std::optional<TRecovery::Job> TRecovery::snapshot()
     const std::string_view text = form_->Edit1->bytes();
     job.pane.assign(text.data(), text.size());
     job.encoding = form_->document()->encoding();
-    Journal& m = job.meta;
+    job.meta = snapshotMeta();
+    return job;
+}
+
+Journal TRecovery::snapshotMeta() const
+{
+    Journal m;
     if (!form_->document()->untitled())
         m.fileName = toPath(form_->CurrentFileName());
-    m.encoding = encodingName(job.encoding);
+    m.encoding = encodingName(form_->document()->encoding());
     m.syntax = form_->synlist->currentText().toStdString();
     m.caret = static_cast<std::uint64_t>(std::max(0L, form_->Edit1->caretPos()));
     m.time = static_cast<std::int64_t>(std::time(nullptr));
     m.pid = static_cast<std::uint32_t>(::getpid());
-    return job;
+    return m;
 }
 
 void TRecovery::write(Job job)
@@ -171,6 +212,7 @@ void TRecovery::settle()
 void TRecovery::clear()
 {
     timer_.stop();
+    slices_->settle();
     settle();
     file_.remove();
     std::lock_guard lock(mutex_);
@@ -180,6 +222,7 @@ void TRecovery::clear()
 void TRecovery::writeNow()
 {
     timer_.stop();
+    slices_->settle();
     settle();
     if (auto job = snapshot())
         file_.write(finish(std::move(job->pane), job->encoding, std::move(job->meta)));

@@ -18,6 +18,7 @@
 namespace vorn {
 
 class TForm1;
+class TPaneWriter;
 
 // How long typing must pause before the journal is written.
 inline constexpr int kJournalDelayMs = 2000;
@@ -35,7 +36,9 @@ public:
     // The pane changed: the journal is due kJournalDelayMs after the first
     // change it does not hold yet.
     void changed();
-    // Typing paused: the pane is copied here and written by a worker thread.
+    // Typing paused: the pane is copied here and written by a worker thread;
+    // a long UTF-8 text is copied a slice at a time (TPaneWriter), so that
+    // neither typing nor memory has to make room for a whole copy.
     void timeUp();
     // The document was saved or replaced: its journal goes.
     void clear();
@@ -49,6 +52,7 @@ private:
         Journal meta;      // everything but the text
     };
     std::optional<Job> snapshot();
+    Journal snapshotMeta() const;
     void write(Job job);
     void restore(const Journal& journal, TextEncoding encoding);
     // Drops a waiting write and waits for one in progress.
@@ -57,6 +61,7 @@ private:
     void reportFailure(const QString& text);
 
     TForm1* form_;
+    TPaneWriter* slices_;
     QTimer timer_;
     bool enabled_ = false;
     bool failing_ = false;  // a write failed and was reported; quiet until one works

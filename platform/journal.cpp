@@ -23,9 +23,11 @@ constexpr std::string_view kLockSuffix = ".lock";
 // Far above any real path or name: a length beyond these is damage.
 constexpr std::uint32_t kMaxName = 1u << 16;
 
-std::uint64_t fnv1a64(std::string_view bytes)
+constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ull;
+
+// h: the hash of the bytes before these.
+std::uint64_t fnv1a64(std::string_view bytes, std::uint64_t h = kFnvStart)
 {
-    std::uint64_t h = 0xcbf29ce484222325ull;
     for (const unsigned char c : bytes) {
         h ^= c;
         h *= 0x100000001b3ull;
@@ -114,10 +116,12 @@ std::string randomPart()
 
 } // namespace
 
-std::string encodeJournal(const Journal& j)
+namespace {
+
+// Everything before the text, for a text of length bytes.
+std::string encodeHeader(const Journal& j, std::uint64_t length)
 {
     std::string out;
-    out.reserve(j.text.size() + j.fileName.size() + 128);
     out.append(kMagic);
     put<std::uint32_t>(out, kJournalVersion);
     put<std::uint32_t>(out, j.paneText ? 1u : 0u);
@@ -127,7 +131,16 @@ std::string encodeJournal(const Journal& j)
     put<std::uint64_t>(out, j.caret);
     put<std::int64_t>(out, j.time);
     put<std::uint32_t>(out, j.pid);
-    put<std::uint64_t>(out, j.text.size());
+    put<std::uint64_t>(out, length);
+    return out;
+}
+
+} // namespace
+
+std::string encodeJournal(const Journal& j)
+{
+    std::string out = encodeHeader(j, j.text.size());
+    out.reserve(out.size() + j.text.size() + 8);
     out.append(j.text);
     put<std::uint64_t>(out, fnv1a64(out));
     return out;
@@ -262,6 +275,13 @@ std::string JournalFile::path() const
 
 void JournalFile::write(const Journal& journal)
 {
+    JournalWriter out = begin(journal, journal.text.size());
+    out.write(journal.text);
+    out.commit();
+}
+
+JournalWriter JournalFile::begin(const Journal& journal, std::uint64_t textLength)
+{
     const std::string target = path();
     if (!lock_) {
         makeRecoveryFolder(folder_);
@@ -270,9 +290,31 @@ void JournalFile::write(const Journal& journal)
             raise(kCannotCreateFile, target);
     }
     AtomicFile file;
-    if (!file.create(folderOf(target), ".vornpro-journal-") || !file.write(encodeJournal(journal)) ||
-        !file.finish(0600) || !file.commit(fileNameOf(target)))
+    const std::string header = encodeHeader(journal, textLength);
+    if (!file.create(folderOf(target), ".vornpro-journal-") || !file.write(header))
         raise(kCannotCreateFile, target);
+    return JournalWriter(target, std::move(file), textLength, fnv1a64(header));
+}
+
+JournalWriter::JournalWriter(std::string target, AtomicFile file, std::uint64_t length, std::uint64_t hash)
+    : target_(std::move(target)), file_(std::move(file)), left_(length), hash_(hash)
+{
+}
+
+void JournalWriter::write(std::string_view text)
+{
+    if (text.size() > left_ || !file_.write(text))
+        raise(kCannotCreateFile, target_);
+    left_ -= text.size();
+    hash_ = fnv1a64(text, hash_);
+}
+
+void JournalWriter::commit()
+{
+    std::string sum;
+    put<std::uint64_t>(sum, hash_);
+    if (left_ != 0 || !file_.write(sum) || !file_.finish(0600) || !file_.commit(fileNameOf(target_)))
+        raise(kCannotCreateFile, target_);
 }
 
 void JournalFile::remove()

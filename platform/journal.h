@@ -85,12 +85,33 @@ std::vector<JournalEntry> listJournals(const std::string& folder);
 
 // This process's journal: named once (pid and a random part), created on the
 // first write, locked while it exists.
+// A journal whose text comes in pieces (JournalFile::begin). It goes in
+// place at commit; dropped before, it leaves no trace.
+class JournalWriter {
+public:
+    // Each step raises "Cannot create file %s" when it fails, as does a text
+    // that is not as long as begin was told.
+    void write(std::string_view text);
+    void commit();
+
+private:
+    friend class JournalFile;
+    JournalWriter(std::string target, AtomicFile file, std::uint64_t length, std::uint64_t hash);
+    std::string target_;
+    AtomicFile file_;
+    std::uint64_t left_;  // text bytes still to come
+    std::uint64_t hash_;  // of everything written so far
+};
+
 class JournalFile {
 public:
     explicit JournalFile(std::string folder);
 
     // Replaces the journal atomically; raises "Cannot create file %s".
     void write(const Journal& journal);
+    // The same, with a text of textLength bytes that the writer is given in
+    // pieces (journal.text is not used).
+    JournalWriter begin(const Journal& journal, std::uint64_t textLength);
     // Deletes the journal (nothing to do when there is none).
     void remove();
     // Takes over a journal left by an editor that is gone: its lock is ours

@@ -1,7 +1,7 @@
 // The live preview: targets, the timer, the page scheme, offline.
 #include "support.h"
 
-#include "editor/pagewriter.h"
+#include "editor/panewriter.h"
 #include "platform/errors.h"
 
 #include <algorithm>
@@ -290,7 +290,7 @@ TEST_F(EditorTest, ALongDocumentsPreviewIsWrittenInItsOwnBytes)
         utf8 += '\n';
         latin += '\n';
     }
-    ASSERT_EQ(static_cast<unsigned char>(utf8[TPageWriter::kSlice]) & 0xC0, 0x80);
+    ASSERT_EQ(static_cast<unsigned char>(utf8[TPaneWriter::kSlice]) & 0xC0, 0x80);
     struct Case {
         const char* name;
         const std::string& file;
@@ -319,14 +319,14 @@ TEST_F(EditorTest, ALongDocumentsPreviewIsWrittenInItsOwnBytes)
 TEST_F(EditorTest, AnEditWhileALongPreviewIsWrittenNeverLeavesAMixedPageAndTheLastIsShown)
 {
     std::string text;
-    for (int i = 0; text.size() < (std::size_t{24} << 20); ++i)
+    for (int i = 0; text.size() < (std::size_t{12} << 20); ++i)
         text += "<p>line " + std::to_string(i) + "</p>\n";
     writeBytes(path("site/page.htm"), text);
     form->LoadDocument(path("site/page.htm"));
     pane->setFocus();
     QTest::mouseClick(ui().dxButton2, Qt::LeftButton);
-    QCoreApplication::processEvents();  // the first slices are copied
-    QTest::keyClick(pane, Qt::Key_Z);   // at the top, before what they hold
+    QCoreApplication::processEvents();  // the first slice is copied
+    QTest::keyClick(pane, Qt::Key_Z);   // at the top, before what it holds
     const std::string edited = "z" + text;
     ASSERT_EQ(paneText(), edited);
     std::string seen;

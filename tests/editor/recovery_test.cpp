@@ -296,5 +296,46 @@ TEST_F(RecoveryTest, JournalFollowsAPauseAndGoesWhenTheWorkIsSavedOrReplaced)
     }
 }
 
+TEST_F(RecoveryTest, ALongTextIsJournalledWholeAndAnEditWhileItIsCopiedIsNeverHalfKept)
+{
+    form->startUp();
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t{12} << 20); ++i)
+        text += "<p>line " + std::to_string(i) + " caf\xC3\xA9</p>\n";
+    const QString file = path(QStringLiteral("long.htm"));
+    writeBytes(file, text);
+    form->LoadDocument(file);
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_K);
+    const std::string first = pane->text8();
+    ASSERT_TRUE(waitUntil([&] { return journals().size() == 1; }, kJournalDelayMs + 5000));
+    const std::string journal = journals()[0].path;
+    ASSERT_TRUE(waitUntil([&] { return decodeJournal(readFile(journal)).text == first; }, 5000));
+    const Journal j = decodeJournal(readFile(journal));
+    EXPECT_EQ(j.fileName, toPath(file));
+    EXPECT_EQ(j.encoding, "UTF-8");
+    EXPECT_EQ(j.caret, 1u);
+
+    // Due again, and typed into once the first slices are copied: the
+    // journal keeps the text before, then holds the text after.
+    QTest::keyClick(pane, Qt::Key_Home);
+    form->recovery()->timeUp();
+    QCoreApplication::processEvents();  // the first slice is copied
+    QTest::keyClick(pane, Qt::Key_Z);
+    const std::string last = pane->text8();
+    std::string seen;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            seen = decodeJournal(readFile(journal)).text;
+            EXPECT_TRUE(seen == first || seen == last) << "a journal of " << seen.size() << " bytes that is neither";
+            return seen == last;
+        },
+        kJournalDelayMs + 5000));
+    EXPECT_TRUE(questions.messages.empty()) << questions.messages.front().toStdString();
+
+    form->Action2Execute();  // saved: the journal goes
+    EXPECT_TRUE(journals().empty());
+}
+
 } // namespace
 } // namespace vorn::test

@@ -113,6 +113,35 @@ TEST_F(JournalFolderTest, WriteCreatesPrivateFolderAndRemoveLeavesNothing)
     EXPECT_TRUE(fs::is_empty(folder));
 }
 
+TEST_F(JournalFolderTest, AJournalWrittenInPiecesIsTheSameRecordAndOnlyWhenWhole)
+{
+    JournalFile own(folder);
+    const Journal j = sample("<p>one</p>\n<p>two</p>\n");
+    JournalWriter out = own.begin(j, j.text.size());
+    out.write(std::string_view(j.text).substr(0, 5));
+    out.write("");
+    out.write(std::string_view(j.text).substr(5));
+    out.commit();
+    EXPECT_EQ(readFile(own.path()), encodeJournal(j));
+
+    // A text that comes short or long of what was announced is refused, and
+    // the journal before stays.
+    for (const std::string& text : {std::string("<p>one"), j.text + "x"}) {
+        SCOPED_TRACE(text);
+        Journal other = sample(text);
+        EXPECT_THROW(
+            {
+                JournalWriter w = own.begin(other, j.text.size());
+                w.write(text);
+                w.commit();
+            },
+            Error);
+        EXPECT_EQ(readFile(own.path()), encodeJournal(j));
+    }
+    own.remove();
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
 TEST_F(JournalFolderTest, LiveJournalCannotBeTakenDeadOneCan)
 {
     // Two files stand for two editors: their locks conflict as processes' do.
