@@ -213,6 +213,10 @@ void TPaneWriter::runWorker()
                     sink.reset();
                     report = true;
                 }
+                {
+                    std::lock_guard hold(mutex_);
+                    std::vector<std::string>().swap(spares_);  // no room kept between files
+                }
                 break;
             }
         } catch (const std::exception& e) {

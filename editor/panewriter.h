@@ -54,8 +54,8 @@ public:
 
     // Bytes copied in one turn of the event loop (a slice), and most waiting
     // for the worker.
-    static constexpr long kSlice = long{4} << 20;
-    static constexpr std::size_t kQueued = std::size_t{16} << 20;
+    static constexpr long kSlice = long{1} << 20;
+    static constexpr std::size_t kQueued = std::size_t{4} << 20;
 
 signals:
     // The file is in place.
@@ -93,8 +93,8 @@ private:
     unsigned current_ = 0;    // the serial the worker keeps; older ones go
     bool busy_ = false;       // the worker is on an op
     bool stopping_ = false;
-    // Slices the worker has written, to be filled again: a fresh one would
-    // fault in its pages on the typing thread.
+    // Slices the worker has written, to be filled again while a file is
+    // under way: a fresh one would fault in its pages on the typing thread.
     std::vector<std::string> spares_;
     std::thread worker_;
 };

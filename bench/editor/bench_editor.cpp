@@ -20,10 +20,11 @@
 // timer tick) from a click on "Update preview" until the preview has loaded
 // the page, and "preview load" how long that load took in all.
 // Size "100mb" is the 10 MB file ten times over, made once beside the others.
-// "journal ms" is what the recovery journal costs the typing thread when it is
-// due (the copy of the pane): the first copy of a document, then a later one,
-// which reuses the room of the one before; "key in write" the slowest of four
-// keystrokes typed while the worker thread writes it.
+// "journal ms" is the longest the user interface stands still in the 1.5 s
+// after the recovery journal falls due (the pane is copied whole, or a slice
+// a turn for a long text), the first time for a document, then ("next") a
+// later time; "key in write" the slowest of four keystrokes typed while it is
+// written.
 //
 // Usage: bench_editor [--langs html,js,...] [--sizes 1mb,10mb,100mb] [--keys N] [--no-memory] [--no-preview]
 // The 10 MB files are unpacked once into $TMPDIR/vorn-bench-editor.
@@ -308,6 +309,30 @@ void measureLargeEdits(vorn::TEditPane* pane, const char* syntax, const QString&
     f.pasteMs = median(times);
 }
 
+// Runs start from inside a running event loop and returns the longest gap
+// between the ticks of a 5 ms timer in the ms that follow.
+template <class F>
+double longestStall(int ms, F start)
+{
+    QEventLoop loop;
+    QElapsedTimer sinceTick;
+    double longest = 0;
+    QTimer ticks;
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    QTimer::singleShot(0, &loop, [&] {
+        sinceTick.start();
+        ticks.start();
+        start();
+    });
+    loop.exec();
+    return std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+}
+
 // Clicks "Update preview" from inside a running event loop and records the
 // longest gap between the ticks of a 5 ms timer until the page has loaded.
 void measurePreview(vorn::TForm1* form, vorn::TForm4* preview, Figures& f)
@@ -377,9 +402,10 @@ Figures measure(vorn::TForm1* form, const QString& file, const char* syntax, int
         form->setMarker(QString());
         return f;
     }
-    clock.restart();
+    // The automatic preview would fall due in the same pause.
+    form->stopPreviewDelay();
+    f.journalMs = longestStall(1500, [form] { form->recovery()->timeUp(); });
     form->recovery()->timeUp();
-    f.journalMs = clock.nsecsElapsed() / 1e6;
     for (int i = 0; i < 4; ++i) {
         clock.restart();
         QTest::keyClick(pane, i % 2 == 0 ? Qt::Key_X : Qt::Key_Backspace);
@@ -387,9 +413,8 @@ Figures measure(vorn::TForm1* form, const QString& file, const char* syntax, int
         QCoreApplication::processEvents();
     }
     QTest::qWait(1000);  // the worker's write ends
-    clock.restart();
-    form->recovery()->timeUp();
-    f.journalNextMs = clock.nsecsElapsed() / 1e6;
+    form->stopPreviewDelay();
+    f.journalNextMs = longestStall(1500, [form] { form->recovery()->timeUp(); });
     if (!paste.isEmpty())
         measureReplaceAll(form, pane, f);
     if (preview)
@@ -420,9 +445,8 @@ int memoryChild(const QString& file, const char* syntax)
         std::ofstream reset("/proc/self/clear_refs");
         reset << "5";  // the high-water mark starts again here
     }
-    // The journal's copy of the text is left out: it is written only after
-    // typing pauses, and "journal ms" shows what it costs.
-    measure(editor.Form1, file, syntax, 6, {}, false);
+    // With the recovery journal, written twice as typing pauses.
+    measure(editor.Form1, file, syntax, 6, {}, true);
     const long peak = procStatus("VmHWM:");
     std::printf("%ld %ld\n", empty, peak);
     return 0;

@@ -281,7 +281,11 @@ TEST_F(EditorTest, ALongDocumentsPreviewIsWrittenInItsOwnBytes)
     // still be converted whole.
     // Lines of a 2-byte character in the pane, with a start that puts a
     // slice's end in the middle of one.
-    std::string utf8 = "ab", latin = "ab";
+    std::string utf8 = "a", latin = "a";
+    if ((TPaneWriter::kSlice - 1) % 201 % 2 == 0) {
+        utf8 += 'b';
+        latin += 'b';
+    }
     while (utf8.size() < (std::size_t{5} << 20)) {
         for (int i = 0; i < 100; ++i) {
             utf8 += "\xC3\xA9";
