@@ -6,7 +6,6 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -124,23 +123,25 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
     // Looking through a long page here would hold up the window: a worker
     // does it, and the browser reads the file itself, in a thread of its own.
     QPointer<QWebEngineUrlRequestJob> pending(job);
-    QThreadPool::globalInstance()->start([pending, file] {
+    lookers_.start([this, pending, file] {
         PageAnswer a = lookAt(file);
+        // The file is the job's once it is answered; until then (an answer
+        // that never runs included) it is this holder's.
+        auto held = std::make_shared<std::unique_ptr<QFile>>(a.file);
         if (a.file)
-            a.file->moveToThread(QCoreApplication::instance()->thread());
+            a.file->moveToThread(thread());
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [pending, a] {
-                if (!pending) {  // the browser gave up on it meanwhile
-                    delete a.file;
+            this,
+            [pending, held, type = a.type, error = a.error] {
+                if (!pending)  // the browser gave up on it meanwhile
+                    return;
+                if (!*held) {
+                    pending->fail(error);
                     return;
                 }
-                if (!a.file) {
-                    pending->fail(a.error);
-                    return;
-                }
-                a.file->setParent(pending.data());
-                pending->reply(a.type, a.file);
+                QFile* page = held->release();
+                page->setParent(pending.data());
+                pending->reply(type, page);
             },
             Qt::QueuedConnection);
     });

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QUrl>
 #include <QWebEngineUrlRequestInterceptor>
+#include <QThreadPool>
 #include <QWebEngineUrlSchemeHandler>
 
 class QAction;
@@ -36,6 +37,11 @@ public:
     // for an address that names none.
     static QString fileFor(const QUrl& url);
     void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+private:
+    // Looks at the files asked for; it goes, waiting for them, before the
+    // handler does.
+    QThreadPool lookers_;
 };
 
 // Blocks every request to the network while the preview works offline, and
