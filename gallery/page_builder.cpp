@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -147,25 +148,66 @@ bool copyBytes(int in, int out)
     return vorn::readChunks(in, [&](std::string_view piece) { return vorn::writeAll(out, piece); });
 }
 
-// Copies unless the target exists; the copy appears under its name only when
-// complete, and never replaces a file that appeared meanwhile. Failures are
-// not reported: the page links to the name anyway.
-void copyUnlessExists(const std::string& from, const std::string& to)
-{
-    if (::access(to.c_str(), F_OK) == 0)
-        return;
-    const vorn::UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid())
-        return;
-    vorn::AtomicFile out;
-    std::string prefix = ".";
-    prefix += vorn::fileNameOf(to);
-    prefix += '.';
-    if (!out.create(vorn::folderOf(to), std::move(prefix)))
-        return;
-    if (copyBytes(in.get(), out.fd()) && out.finish(static_cast<mode_t>(vorn::newFileMode())))
-        out.commitUnlessExists(vorn::fileNameOf(to));
-}
+// Copies unless the target exists; a copy appears under its name only when
+// complete and flushed, and never replaces a file that appeared meanwhile.
+// Failures are not reported: the page links to the name anyway. The disk
+// writes a few copies at once, each started as soon as it is copied: a copy
+// is flushed and put in place only once a few more have been copied, or at
+// the end.
+class Copier {
+public:
+    Copier() = default;
+    Copier(const Copier&) = delete;
+    Copier& operator=(const Copier&) = delete;
+    ~Copier() { finishAll(); }
+
+    void copy(const std::string& from, const std::string& to)
+    {
+        if (::access(to.c_str(), F_OK) == 0)
+            return;
+        const vorn::UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!in.valid())
+            return;
+        Pending p;
+        std::string prefix = ".";
+        prefix += vorn::fileNameOf(to);
+        prefix += '.';
+        if (!p.file.create(vorn::folderOf(to), std::move(prefix)))
+            return;
+        if (!copyBytes(in.get(), p.file.fd()))
+            return;
+        ::sync_file_range(p.file.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        p.name = vorn::fileNameOf(to);
+        pending_.push_back(std::move(p));
+        if (pending_.size() > kInFlight) {
+            put(pending_.front());
+            pending_.pop_front();
+        }
+    }
+
+    void finishAll() noexcept
+    {
+        for (Pending& p : pending_)
+            put(p);
+        pending_.clear();
+    }
+
+private:
+    static constexpr std::size_t kInFlight = 8;
+
+    struct Pending {
+        vorn::AtomicFile file;
+        std::string name;
+    };
+
+    static void put(Pending& p) noexcept
+    {
+        if (p.file.finish(static_cast<mode_t>(vorn::newFileMode())))
+            p.file.commitUnlessExists(p.name);
+    }
+
+    std::deque<Pending> pending_;
+};
 
 std::optional<int> intOrNothing(const std::string& text)
 {
@@ -273,6 +315,7 @@ void PageBuilder::buildPages(const GallerySettings& s, TThumbMaker& thumbs)
                 thumbs.CancelAhead();
         }
     } ahead{thumbs};
+    Copier copier;
 
     long long firstOnPage = 0;
     for (;;) {
@@ -313,9 +356,10 @@ void PageBuilder::buildPages(const GallerySettings& s, TThumbMaker& thumbs)
         const std::string& picture = s.pictures[static_cast<std::size_t>(c - 1)];
         const std::string F = vorn::fileNameOf(picture);
         add("<a href=\"images/" + urlName(F) + "\"><img src=\"" + "thumbs/" + urlName(s.prefix + F) + "\"></a>");
-        copyUnlessExists(picture, vorn::joinPath(vorn::joinPath(folder, "images"), F));
+        copier.copy(picture, vorn::joinPath(vorn::joinPath(folder, "images"), F));
         ++n;
     }
+    copier.finishAll();
     ahead.done = true;
     message("Creating thumbnails..");
     // One unsigned byte: 300 becomes 44.
