@@ -371,7 +371,16 @@ void Picture::draw(Bitmap& target, int x, int y, int w, int h)
     r.dh = h;
     r.orientation = orientation_;
     const int rows = r.down.first.back() + r.down.count.back();
-    if (vg_read_rows(decoder_.get(), rows, onRow, &r) != 0)
+    int status;
+    while ((status = vg_read_rows(decoder_.get(), rows, onRow, &r)) == 1) {
+        // The same rows again, from the library's own decoder: each one
+        // is made anew, and so is every pixel drawn from them.
+        int againW = 0, againH = 0;
+        if (vg_read_again(decoder_.get()) != 0 || vg_start(decoder_.get(), sw, sh, &againW, &againH) != 0)
+            fail();
+        r.nextRow = 0;
+    }
+    if (status != 0)
         fail();
 }
 
