@@ -61,6 +61,7 @@ struct vg_decoder {
     struct vg_quick* quick; /* NULL until a decode can use it */
     int quick_failed;    /* left the picture to the library's decoder */
     int quick_retry;     /* ... in the read that just ended */
+    int quick_read;      /* the last read went through it */
     int have_header;
     int cmyk;            /* output is CMYK, converted to RGB row by row */
     JSAMPARRAY rows;     /* decoder's output rows */
@@ -820,10 +821,21 @@ int vg_read_rows(vg_decoder* d, int rows, vg_row_fn fn, void* ctx)
             fn(ctx, row, first + r);
         }
     }
+    d->quick_read = d->quick && c->entropy == &d->quick->pub;
     /* The rows below are not needed; abort also frees the image's memory. */
     jpeg_abort_decompress(c);
     d->have_header = 0;
     return 0;
+}
+
+void vg_allow_quick(vg_decoder* d, int allow)
+{
+    d->quick_failed = !allow;
+}
+
+int vg_read_quickly(const vg_decoder* d)
+{
+    return d->quick_read;
 }
 
 int vg_read_again(vg_decoder* d)

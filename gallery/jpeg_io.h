@@ -51,6 +51,12 @@ int vg_start(vg_decoder* d, int need_width, int need_height, int* out_width, int
  * first row; the library's own decoder then reads it. */
 int vg_read_rows(vg_decoder* d, int rows, vg_row_fn fn, void* ctx);
 
+/* 0: the library's own Huffman decoder reads every picture (to compare
+ * the two); 1, the default: the quicker one where it can. */
+void vg_allow_quick(vg_decoder* d, int allow);
+/* Whether the last vg_read_rows went through the quicker decoder. */
+int vg_read_quickly(const vg_decoder* d);
+
 /* Reads the header again, from where it started in the same file or
  * memory; 0 on success. */
 int vg_read_again(vg_decoder* d);

@@ -326,6 +326,16 @@ void Picture::readHeader()
     orientation_ = exifOrientation(exif, size);
 }
 
+void Picture::setQuickDecoding(bool on)
+{
+    vg_allow_quick(decoder_.get(), on ? 1 : 0);
+}
+
+bool Picture::drawnQuickly() const
+{
+    return vg_read_quickly(decoder_.get()) != 0;
+}
+
 int Picture::width() const
 {
     return orientation_ >= 5 ? vg_height(decoder_.get()) : vg_width(decoder_.get());
