@@ -484,15 +484,38 @@ static int vg_quick_table(struct vg_huff* h, const JHUFF_TBL* t, int dc)
 struct vg_bits {
     unsigned long long bits; /* the next count bits, lowest */
     int count;
+    const JOCTET* p;         /* the source's bytes, as its manager has them */
+    size_t n;
 };
+
+/* The next 8 bytes when none of them is 0xFF. */
+static int vg_plain8(const JOCTET* p, unsigned long long* w)
+{
+    unsigned long long x;
+    memcpy(w, p, 8);
+    x = ~*w;
+    return ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) == 0;
+}
+
+/* Takes whole bytes of w (big-endian) while more than 56 bits are not in. */
+#define VG_TAKE8(b, w)                                                                   \
+    do {                                                                                 \
+        const int take_ = (64 - (b).count) >> 3;                                         \
+        const unsigned long long be_ = __builtin_bswap64(w);                              \
+        (b).bits = take_ == 8 ? be_ : ((b).bits << (take_ * 8)) | (be_ >> (64 - take_ * 8)); \
+        (b).count += take_ * 8;                                                          \
+        (b).p += take_;                                                                  \
+        (b).n -= (size_t)take_;                                                          \
+    } while (0)
 
 /* More than 56 bits in the buffer, so that at least 32 are: a code and its
  * value bits. Eight bytes at a time while none of them is 0xFF. */
-static struct vg_bits vg_quick_fill(j_decompress_ptr c, struct vg_quick* q, struct vg_bits b)
+static void vg_quick_fill(j_decompress_ptr c, struct vg_quick* q, struct vg_bits* bp)
 {
     struct jpeg_source_mgr* src = c->src;
-    const JOCTET* p = src->next_input_byte;
-    size_t n = src->bytes_in_buffer;
+    struct vg_bits b = *bp;
+    const JOCTET* p = b.p;
+    size_t n = b.n;
     while (b.count <= 56) {
         int byte;
         if (q->padding) {
@@ -502,16 +525,13 @@ static struct vg_bits vg_quick_fill(j_decompress_ptr c, struct vg_quick* q, stru
             continue;
         }
         if (n >= 8) {
-            unsigned long long w, x;
-            memcpy(&w, p, 8);
-            x = ~w;
-            if (((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) == 0) {
-                const int take = (64 - b.count) >> 3;
-                w = __builtin_bswap64(w);
-                b.bits = take == 8 ? w : (b.bits << (take * 8)) | (w >> (64 - take * 8));
-                b.count += take * 8;
-                p += take;
-                n -= (size_t)take;
+            unsigned long long w;
+            if (vg_plain8(p, &w)) {
+                b.p = p;
+                b.n = n;
+                VG_TAKE8(b, w);
+                p = b.p;
+                n = b.n;
                 continue;
             }
         }
@@ -544,10 +564,25 @@ static struct vg_bits vg_quick_fill(j_decompress_ptr c, struct vg_quick* q, stru
         b.bits = (b.bits << 8) | (unsigned int)byte;
         b.count += 8;
     }
-    src->next_input_byte = p;
-    src->bytes_in_buffer = n;
-    return b;
+    b.p = p;
+    b.n = n;
+    *bp = b;
 }
+
+/* At least 32 bits in the buffer: a code and its value bits. */
+#define VG_FILL(b)                                    \
+    do {                                              \
+        if ((b).count < 32) {                         \
+            unsigned long long w_;                    \
+            if ((b).n >= 8 && vg_plain8((b).p, &w_)) { \
+                VG_TAKE8(b, w_);                      \
+            } else {                                  \
+                struct vg_bits t_ = (b);              \
+                vg_quick_fill(c, q, &t_);             \
+                (b) = t_;                             \
+            }                                         \
+        }                                             \
+    } while (0)
 
 #define VG_PEEK(b, n) ((unsigned int)((b).bits >> ((b).count - (n))) & ((1u << (n)) - 1))
 
@@ -587,14 +622,15 @@ static boolean vg_quick_decode_mcu(j_decompress_ptr c, JBLOCKROW* MCU_data)
     int blkn;
     b.bits = q->bits;
     b.count = q->count;
+    b.p = c->src->next_input_byte;
+    b.n = c->src->bytes_in_buffer;
     for (blkn = 0; blkn < c->blocks_in_MCU; ++blkn) {
         JCOEF* block = MCU_data ? MCU_data[blkn][0] : NULL;
         const struct vg_huff* dc = q->dc[blkn];
         const unsigned int* ac = q->ac[blkn]->fast;
         unsigned int e;
         int v, k;
-        if (b.count < 32)
-            b = vg_quick_fill(c, q, b);
+        VG_FILL(b);
         e = dc->fast[VG_PEEK(b, VG_LOOK)];
         if (e & 0x20) {
             b.count -= (int)(e & 0x1F);
@@ -611,8 +647,7 @@ static boolean vg_quick_decode_mcu(j_decompress_ptr c, JBLOCKROW* MCU_data)
         if (q->ac_needed[blkn] && block) {
             for (k = 1; k < DCTSIZE2; ++k) {
                 int rs, r;
-                if (b.count < 32)
-                    b = vg_quick_fill(c, q, b);
+                VG_FILL(b);
                 e = ac[VG_PEEK(b, VG_LOOK)];
                 if (e & 0x20) {
                     b.count -= (int)(e & 0x1F);
@@ -639,8 +674,7 @@ static boolean vg_quick_decode_mcu(j_decompress_ptr c, JBLOCKROW* MCU_data)
             for (;;) {
                 int rs, r;
                 unsigned int m;
-                if (b.count < 32)
-                    b = vg_quick_fill(c, q, b);
+                VG_FILL(b);
                 /* Several symbols at once, unless they might run past the
                  * block's end: then one at a time, as the library goes. */
                 m = multi[VG_PEEK(b, VG_MULTI)];
@@ -675,6 +709,8 @@ static boolean vg_quick_decode_mcu(j_decompress_ptr c, JBLOCKROW* MCU_data)
     }
     q->bits = b.bits;
     q->count = b.count;
+    c->src->next_input_byte = b.p;
+    c->src->bytes_in_buffer = b.n;
     /* Bits past a marker were taken as data: the library decides what
      * such a picture gives. */
     if (q->padding > b.count)
