@@ -57,7 +57,6 @@ struct vg_decoder {
     long start_at;
     const unsigned char* mem; /* or this */
     size_t mem_size;
-    int scale_denom;     /* of the started decode */
     struct vg_quick* quick; /* NULL until a decode can use it */
     int quick_failed;    /* left the picture to the library's decoder */
     int quick_retry;     /* ... in the read that just ended */
@@ -805,7 +804,6 @@ int vg_start(vg_decoder* d, int need_width, int need_height, int* out_width, int
             return -1;
         }
     }
-    d->scale_denom = (int)c->scale_denom;
     jpeg_start_decompress(c);
     vg_quick_install(d);
     d->rows = (*c->mem->alloc_sarray)((j_common_ptr)c, JPOOL_IMAGE,
