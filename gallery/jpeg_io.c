@@ -441,43 +441,47 @@ static int vg_quick_table(struct vg_huff* h, const JHUFF_TBL* t, int dc)
             }
         }
     }
-    if (!dc) {
-        unsigned int pattern;
-        for (pattern = 0; pattern < (1u << VG_MULTI); ++pattern) {
-            int pos = 0, moved = 0, end = 0;
-            for (;;) {
-                int sym, s, r, len = 0;
-                for (l = 1; l <= VG_MULTI - pos; ++l) {
-                    const int code = (int)((pattern >> (VG_MULTI - pos - l)) & ((1u << l) - 1));
-                    if (code <= h->maxcode[l]) {
-                        len = l;
-                        break;
-                    }
-                }
-                if (!len)
-                    break;
-                sym = h->huffval[(h->valoffset[len] + (int)((pattern >> (VG_MULTI - pos - len)) & ((1u << len) - 1))) & 0xFF];
-                s = sym & 15;
-                r = sym >> 4;
-                if (pos + len + s > VG_MULTI)
-                    break;
-                pos += len + s;
-                if (s) {
-                    moved += r + 1;
-                } else if (r == 15) {
-                    moved += 16;
-                } else {
-                    moved += 1;
-                    end = 1;
-                    break;
-                }
-                if (moved >= DCTSIZE2)
-                    break;
-            }
-            h->multi[pattern] = pos ? (unsigned short)((end << 12) | (moved << 5) | pos) : 0;
-        }
-    }
     return 0;
+}
+
+/* The several-symbol table of an AC table, for blocks passed over. */
+static void vg_quick_multi(struct vg_huff* h)
+{
+    unsigned int pattern;
+    int l;
+    for (pattern = 0; pattern < (1u << VG_MULTI); ++pattern) {
+        int pos = 0, moved = 0, end = 0;
+        for (;;) {
+            int sym, s, r, len = 0;
+            for (l = 1; l <= VG_MULTI - pos; ++l) {
+                const int code = (int)((pattern >> (VG_MULTI - pos - l)) & ((1u << l) - 1));
+                if (code <= h->maxcode[l]) {
+                    len = l;
+                    break;
+                }
+            }
+            if (!len)
+                break;
+            sym = h->huffval[(h->valoffset[len] + (int)((pattern >> (VG_MULTI - pos - len)) & ((1u << len) - 1))) & 0xFF];
+            s = sym & 15;
+            r = sym >> 4;
+            if (pos + len + s > VG_MULTI)
+                break;
+            pos += len + s;
+            if (s) {
+                moved += r + 1;
+            } else if (r == 15) {
+                moved += 16;
+            } else {
+                moved += 1;
+                end = 1;
+                break;
+            }
+            if (moved >= DCTSIZE2)
+                break;
+        }
+        h->multi[pattern] = pos ? (unsigned short)((end << 12) | (moved << 5) | pos) : 0;
+    }
 }
 
 struct vg_bits {
@@ -752,15 +756,23 @@ static void vg_quick_install(vg_decoder* d)
             return;
         q->last_dc[ci] = 0;
     }
-    for (blkn = 0; blkn < c->blocks_in_MCU; ++blkn) {
-        const int ci = c->MCU_membership[blkn];
-        const jpeg_component_info* comp = c->cur_comp_info[ci];
-        q->comp[blkn] = ci;
-        q->dc[blkn] = &q->tables[comp->dc_tbl_no];
-        q->ac[blkn] = &q->tables[NUM_HUFF_TBLS + comp->ac_tbl_no];
-        /* As the library decides it: no AC at the 1/8 scale. */
-        q->dc_needed[blkn] = comp->component_needed;
-        q->ac_needed[blkn] = comp->component_needed && comp->DCT_scaled_size > 1;
+    {
+        int multi[NUM_HUFF_TBLS] = {0};
+        for (blkn = 0; blkn < c->blocks_in_MCU; ++blkn) {
+            const int ci = c->MCU_membership[blkn];
+            const jpeg_component_info* comp = c->cur_comp_info[ci];
+            q->comp[blkn] = ci;
+            q->dc[blkn] = &q->tables[comp->dc_tbl_no];
+            q->ac[blkn] = &q->tables[NUM_HUFF_TBLS + comp->ac_tbl_no];
+            /* As the library decides it: no AC at the 1/8 scale. */
+            q->dc_needed[blkn] = comp->component_needed;
+            q->ac_needed[blkn] = comp->component_needed && comp->DCT_scaled_size > 1;
+            if (!q->ac_needed[blkn])
+                multi[comp->ac_tbl_no] = 1;
+        }
+        for (ci = 0; ci < NUM_HUFF_TBLS; ++ci)
+            if (multi[ci])
+                vg_quick_multi(&q->tables[NUM_HUFF_TBLS + ci]);
     }
     q->bits = 0;
     q->count = 0;
