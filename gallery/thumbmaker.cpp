@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -13,6 +14,8 @@
 #include <optional>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -203,6 +206,7 @@ public:
 
 private:
     static constexpr std::size_t kMaxWaitingBytes = std::size_t{32} << 20;
+    static constexpr int kWorkerNice = 5;
 
     // Entries made ahead of the caller: each waiting one holds two files
     // open (its folder and itself). Enough for a whole gallery to be made
@@ -226,6 +230,15 @@ private:
 
     void work()
     {
+        // Below the thread that started the run: it writes a gallery's pages
+        // and copies (or runs the window) meanwhile, a little work at a time
+        // that would otherwise wait for a core behind each picture's decode.
+        // Lowering a thread's own priority needs no privilege.
+        const auto self = static_cast<id_t>(::syscall(SYS_gettid));
+        errno = 0;
+        const int nice = ::getpriority(PRIO_PROCESS, self);
+        if (errno == 0)
+            ::setpriority(PRIO_PROCESS, self, std::min(nice + kWorkerNice, 19));
         for (;;) {
             std::size_t k;
             {
