@@ -5,9 +5,13 @@
 #include "platform/paths.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,10 +154,11 @@ bool copyBytes(int in, int out)
 
 // Copies unless the target exists; a copy appears under its name only when
 // complete and flushed, and never replaces a file that appeared meanwhile.
-// Failures are not reported: the page links to the name anyway. The disk
-// writes a few copies at once, each started as soon as it is copied: a copy
-// is flushed and put in place only once a few more have been copied, or at
-// the end.
+// Failures are not reported: the page links to the name anyway. Each copy's
+// write to the disk starts as soon as it is copied; a few threads flush the
+// copies and put them in place while the next ones are copied, so that the
+// pages wait neither for the disk nor, on a busy machine, for a core after
+// each flush.
 class Copier {
 public:
     Copier() = default;
@@ -178,22 +183,36 @@ public:
             return;
         ::sync_file_range(p.file.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
         p.name = vorn::fileNameOf(to);
-        pending_.push_back(std::move(p));
-        if (pending_.size() > kInFlight) {
-            put(pending_.front());
-            pending_.pop_front();
+        startThreads();
+        if (threads_.empty()) {
+            put(p);
+            return;
         }
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return queue_.size() < kWaiting; });
+            queue_.push_back(std::move(p));
+        }
+        changed_.notify_all();
     }
 
+    // Returns once every copy is in place (or failed).
     void finishAll() noexcept
     {
-        for (Pending& p : pending_)
-            put(p);
-        pending_.clear();
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+        threads_.clear();
+        closing_ = false;
     }
 
 private:
-    static constexpr std::size_t kInFlight = 8;
+    static constexpr std::size_t kThreads = 3;
+    static constexpr std::size_t kWaiting = 8; // copies, each holding its files open
 
     struct Pending {
         vorn::AtomicFile file;
@@ -206,7 +225,42 @@ private:
             p.file.commitUnlessExists(p.name);
     }
 
-    std::deque<Pending> pending_;
+    void startThreads()
+    {
+        if (started_)
+            return;
+        started_ = true;
+        try {
+            for (std::size_t i = 0; i < kThreads; ++i)
+                threads_.emplace_back([this] { flush(); });
+        } catch (const std::system_error&) {
+            // Fewer threads, or none: the copies are put in place here.
+        }
+    }
+
+    void flush()
+    {
+        for (;;) {
+            Pending p;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return closing_ || !queue_.empty(); });
+                if (queue_.empty())
+                    return;
+                p = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            changed_.notify_all();
+            put(p);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Pending> queue_;
+    bool closing_ = false;
+    bool started_ = false;
+    std::vector<std::thread> threads_;
 };
 
 std::optional<int> intOrNothing(const std::string& text)
