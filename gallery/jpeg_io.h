@@ -46,8 +46,20 @@ const unsigned char* vg_exif(const vg_decoder* d, size_t* size);
 int vg_start(vg_decoder* d, int need_width, int need_height, int* out_width, int* out_height);
 
 /* Decodes rows [0, rows) (at most the output height) into fn, then abandons
- * the rest of the picture. */
+ * the rest of the picture. 1: the rows given so far are to be dropped, and
+ * the picture read again (vg_read_again, vg_start, vg_read_rows) from its
+ * first row; the library's own decoder then reads it. */
 int vg_read_rows(vg_decoder* d, int rows, vg_row_fn fn, void* ctx);
+
+/* 0: the library's own Huffman decoder reads every picture (to compare
+ * the two); 1, the default: the quicker one where it can. */
+void vg_allow_quick(vg_decoder* d, int allow);
+/* Whether the last vg_read_rows went through the quicker decoder. */
+int vg_read_quickly(const vg_decoder* d);
+
+/* Reads the header again, from where it started in the same file or
+ * memory; 0 on success. */
+int vg_read_again(vg_decoder* d);
 
 /* Encodes width x height RGB pixels as a baseline colour JPEG. On success
  * *out holds a malloc'd buffer the caller frees. On failure message gets the

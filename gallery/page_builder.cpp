@@ -5,8 +5,13 @@
 #include "platform/paths.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,25 +152,116 @@ bool copyBytes(int in, int out)
     return vorn::readChunks(in, [&](std::string_view piece) { return vorn::writeAll(out, piece); });
 }
 
-// Copies unless the target exists; the copy appears under its name only when
-// complete, and never replaces a file that appeared meanwhile. Failures are
-// not reported: the page links to the name anyway.
-void copyUnlessExists(const std::string& from, const std::string& to)
-{
-    if (::access(to.c_str(), F_OK) == 0)
-        return;
-    const vorn::UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid())
-        return;
-    vorn::AtomicFile out;
-    std::string prefix = ".";
-    prefix += vorn::fileNameOf(to);
-    prefix += '.';
-    if (!out.create(vorn::folderOf(to), std::move(prefix)))
-        return;
-    if (copyBytes(in.get(), out.fd()) && out.finish(static_cast<mode_t>(vorn::newFileMode())))
-        out.commitUnlessExists(vorn::fileNameOf(to));
-}
+// Copies unless the target exists; a copy appears under its name only when
+// complete and flushed, and never replaces a file that appeared meanwhile.
+// Failures are not reported: the page links to the name anyway. Each copy's
+// write to the disk starts as soon as it is copied; a few threads flush the
+// copies and put them in place while the next ones are copied, so that the
+// pages wait neither for the disk nor, on a busy machine, for a core after
+// each flush.
+class Copier {
+public:
+    Copier() = default;
+    Copier(const Copier&) = delete;
+    Copier& operator=(const Copier&) = delete;
+    ~Copier() { finishAll(); }
+
+    void copy(const std::string& from, const std::string& to)
+    {
+        if (::access(to.c_str(), F_OK) == 0)
+            return;
+        const vorn::UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!in.valid())
+            return;
+        Pending p;
+        std::string prefix = ".";
+        prefix += vorn::fileNameOf(to);
+        prefix += '.';
+        if (!p.file.create(vorn::folderOf(to), std::move(prefix)))
+            return;
+        if (!copyBytes(in.get(), p.file.fd()))
+            return;
+        ::sync_file_range(p.file.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        p.name = vorn::fileNameOf(to);
+        startThreads();
+        if (threads_.empty()) {
+            put(p);
+            return;
+        }
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return queue_.size() < kWaiting; });
+            queue_.push_back(std::move(p));
+        }
+        changed_.notify_all();
+    }
+
+    // Returns once every copy is in place (or failed).
+    void finishAll() noexcept
+    {
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+        threads_.clear();
+        closing_ = false;
+    }
+
+private:
+    static constexpr std::size_t kThreads = 3;
+    static constexpr std::size_t kWaiting = 8; // copies, each holding its files open
+
+    struct Pending {
+        vorn::AtomicFile file;
+        std::string name;
+    };
+
+    static void put(Pending& p) noexcept
+    {
+        if (p.file.finish(static_cast<mode_t>(vorn::newFileMode())))
+            p.file.commitUnlessExists(p.name);
+    }
+
+    void startThreads()
+    {
+        if (started_)
+            return;
+        started_ = true;
+        try {
+            for (std::size_t i = 0; i < kThreads; ++i)
+                threads_.emplace_back([this] { flush(); });
+        } catch (const std::system_error&) {
+            // Fewer threads, or none: the copies are put in place here.
+        }
+    }
+
+    void flush()
+    {
+        for (;;) {
+            Pending p;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return closing_ || !queue_.empty(); });
+                if (queue_.empty())
+                    return;
+                p = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            changed_.notify_all();
+            put(p);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Pending> queue_;
+    bool closing_ = false;
+    bool started_ = false;
+    std::vector<std::thread> threads_;
+};
 
 std::optional<int> intOrNothing(const std::string& text)
 {
@@ -273,6 +369,7 @@ void PageBuilder::buildPages(const GallerySettings& s, TThumbMaker& thumbs)
                 thumbs.CancelAhead();
         }
     } ahead{thumbs};
+    Copier copier;
 
     long long firstOnPage = 0;
     for (;;) {
@@ -313,9 +410,10 @@ void PageBuilder::buildPages(const GallerySettings& s, TThumbMaker& thumbs)
         const std::string& picture = s.pictures[static_cast<std::size_t>(c - 1)];
         const std::string F = vorn::fileNameOf(picture);
         add("<a href=\"images/" + urlName(F) + "\"><img src=\"" + "thumbs/" + urlName(s.prefix + F) + "\"></a>");
-        copyUnlessExists(picture, vorn::joinPath(vorn::joinPath(folder, "images"), F));
+        copier.copy(picture, vorn::joinPath(vorn::joinPath(folder, "images"), F));
         ++n;
     }
+    copier.finishAll();
     ahead.done = true;
     message("Creating thumbnails..");
     // One unsigned byte: 300 becomes 44.

@@ -326,6 +326,16 @@ void Picture::readHeader()
     orientation_ = exifOrientation(exif, size);
 }
 
+void Picture::setQuickDecoding(bool on)
+{
+    vg_allow_quick(decoder_.get(), on ? 1 : 0);
+}
+
+bool Picture::drawnQuickly() const
+{
+    return vg_read_quickly(decoder_.get()) != 0;
+}
+
 int Picture::width() const
 {
     return orientation_ >= 5 ? vg_height(decoder_.get()) : vg_width(decoder_.get());
@@ -371,7 +381,16 @@ void Picture::draw(Bitmap& target, int x, int y, int w, int h)
     r.dh = h;
     r.orientation = orientation_;
     const int rows = r.down.first.back() + r.down.count.back();
-    if (vg_read_rows(decoder_.get(), rows, onRow, &r) != 0)
+    int status;
+    while ((status = vg_read_rows(decoder_.get(), rows, onRow, &r)) == 1) {
+        // The same rows again, from the library's own decoder: each one
+        // is made anew, and so is every pixel drawn from them.
+        int againW = 0, againH = 0;
+        if (vg_read_again(decoder_.get()) != 0 || vg_start(decoder_.get(), sw, sh, &againW, &againH) != 0)
+            fail();
+        r.nextRow = 0;
+    }
+    if (status != 0)
         fail();
 }
 

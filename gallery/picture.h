@@ -57,6 +57,11 @@ public:
     // inside target is drawn. A picture can be drawn once.
     void draw(Bitmap& target, int x, int y, int w, int h);
 
+    // Off: the JPEG library's own Huffman decoder reads the picture, for
+    // comparing it with the quicker one used where it can be.
+    void setQuickDecoding(bool on);
+    bool drawnQuickly() const;
+
 private:
     struct Free {
         void operator()(vg_decoder* d) const;

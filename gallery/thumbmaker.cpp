@@ -5,12 +5,17 @@
 #include "platform/paths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -56,6 +61,9 @@ public:
     {
         if (!file_.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
             vorn::raise(vorn::kUnableToWrite, target);
+        // Starts the write to the disk without waiting for it, so that the
+        // flush at put-in-place finds little left to do.
+        ::sync_file_range(file_.fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
     }
 
     // Flushes the file to the disk.
@@ -80,6 +88,7 @@ struct Thumb {
     TempFile file;
     std::vector<std::uint8_t> jpeg;
     int width = 0, height = 0;
+    bool flushed = false; // finish done ahead, by the pipeline
 };
 
 // Everything for one entry but making the thumbnail visible: the order of
@@ -143,13 +152,16 @@ Thumb makeThumb(const Job& job, std::size_t k)
 
 // Worker threads make thumbnails ahead; the caller takes them in order.
 // Finished ones wait for the caller with their file open: how many may wait
-// is bounded, and so is the memory of their bytes.
+// is bounded, and so is the memory of their bytes. One more thread flushes
+// them to the disk, in order, while the caller does other work: it waits
+// for the disk, not for a core.
 class Pipeline {
 public:
-    Pipeline(Job job, int threads) : job_(std::move(job)), slots_(job_.files.size())
+    Pipeline(Job job, int threads) : job_(std::move(job)), slots_(job_.files.size()), lookahead_(lookahead())
     {
         for (int i = 0; i < threads; ++i)
             workers_.emplace_back([this] { work(); });
+        workers_.emplace_back([this] { flush(); });
     }
     ~Pipeline()
     {
@@ -168,14 +180,14 @@ public:
     Thumb take(std::size_t k, const std::function<void()>& idle)
     {
         std::unique_lock lock(mutex_);
-        while (!slots_[k].done) {
+        while (!slots_[k].flushed) {
             if (idle) {
                 lock.unlock();
                 idle();
                 lock.lock();
-                changed_.wait_for(lock, std::chrono::milliseconds(20), [&] { return slots_[k].done; });
+                changed_.wait_for(lock, std::chrono::milliseconds(20), [&] { return slots_[k].flushed; });
             } else {
-                changed_.wait(lock, [&] { return slots_[k].done; });
+                changed_.wait(lock, [&] { return slots_[k].flushed; });
             }
         }
         Slot slot = std::move(slots_[k]);
@@ -193,24 +205,47 @@ public:
     }
 
 private:
-    static constexpr std::size_t kLookahead = 64;
     static constexpr std::size_t kMaxWaitingBytes = std::size_t{32} << 20;
+    static constexpr int kWorkerNice = 5;
+
+    // Entries made ahead of the caller: each waiting one holds two files
+    // open (its folder and itself). Enough for a whole gallery to be made
+    // while its pages are written, within the process's open-file limit.
+    static std::size_t lookahead()
+    {
+        rlimit limit{};
+        rlim_t files = 1024;
+        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            files = limit.rlim_cur;
+        const rlim_t spare = files > 512 ? (files - 256) / 3 : 64;
+        return static_cast<std::size_t>(std::clamp<rlim_t>(spare, 64, 4096));
+    }
 
     struct Slot {
         bool done = false;
+        bool flushed = false;
         std::optional<Thumb> thumb;
         std::exception_ptr error;
     };
 
     void work()
     {
+        // Below the thread that started the run: it writes a gallery's pages
+        // and copies (or runs the window) meanwhile, a little work at a time
+        // that would otherwise wait for a core behind each picture's decode.
+        // Lowering a thread's own priority needs no privilege.
+        const auto self = static_cast<id_t>(::syscall(SYS_gettid));
+        errno = 0;
+        const int nice = ::getpriority(PRIO_PROCESS, self);
+        if (errno == 0)
+            ::setpriority(PRIO_PROCESS, self, std::min(nice + kWorkerNice, 19));
         for (;;) {
             std::size_t k;
             {
                 std::unique_lock lock(mutex_);
                 changed_.wait(lock, [&] {
                     return stop_ || next_ >= slots_.size() ||
-                           (next_ < taken_ + kLookahead && waitingBytes_ < kMaxWaitingBytes);
+                           (next_ < taken_ + lookahead_ && waitingBytes_ < kMaxWaitingBytes);
                 });
                 if (stop_ || next_ >= slots_.size())
                     return;
@@ -236,8 +271,52 @@ private:
         }
     }
 
+    // Flushes made entries in order; stops at the first error, which the
+    // caller raises when it gets there.
+    void flush()
+    {
+        for (std::size_t k = 0; k < slots_.size(); ++k) {
+            Thumb* thumb = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || slots_[k].done; });
+                if (stop_)
+                    return;
+                if (slots_[k].error) {
+                    slots_[k].flushed = true;
+                    changed_.notify_all();
+                    return;
+                }
+                // The slot is the caller's only once it is flushed: nothing
+                // else moves it meanwhile.
+                thumb = &*slots_[k].thumb;
+            }
+            std::exception_ptr error;
+            try {
+                thumb->file.finish(job_.fileMode, thumb->path);
+                thumb->flushed = true;
+            } catch (...) {
+                error = std::current_exception();
+            }
+            {
+                std::lock_guard lock(mutex_);
+                if (error) {
+                    waitingBytes_ -= thumb->jpeg.size();
+                    slots_[k].thumb.reset();
+                    slots_[k].error = error;
+                    next_ = slots_.size();
+                }
+                slots_[k].flushed = true;
+            }
+            changed_.notify_all();
+            if (error)
+                return;
+        }
+    }
+
     const Job job_;
     std::vector<Slot> slots_;
+    const std::size_t lookahead_;
     std::size_t next_ = 0, taken_ = 0;
     std::size_t waitingBytes_ = 0; // of finished entries not taken yet
     bool stop_ = false;
@@ -295,7 +374,8 @@ void TThumbMaker::MakeThumbs()
 
     const mode_t fileMode = job.fileMode;
     auto publish = [&](Thumb& t, std::size_t k) {
-        t.file.finish(fileMode, t.path);
+        if (!t.flushed)
+            t.file.finish(fileMode, t.path);
         t.file.commit(t.path);
         if (OnThumbCreated)
             OnThumbCreated(t.path, static_cast<int>(k + 1), static_cast<int>(n),

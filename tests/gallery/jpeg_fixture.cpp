@@ -96,6 +96,11 @@ std::string makeJpeg(int width, int height, const std::function<Colour(int, int)
     jpeg_set_quality(&c, o.quality, TRUE);
     if (o.progressive)
         jpeg_simple_progression(&c);
+    c.restart_in_rows = o.restartRows;
+    c.optimize_coding = o.optimize ? TRUE : FALSE;
+    if (o.fullChroma)
+        for (int i = 0; i < c.num_components; ++i)
+            c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
     jpeg_start_compress(&c, TRUE);
     if (o.xmpFirst) {
         const std::string xmp("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 41);

@@ -21,6 +21,9 @@ struct JpegOptions {
     bool littleEndian = false; // byte order of the EXIF block
     bool xmpFirst = false;     // another APP1 segment before the EXIF block
     int quality = 95;
+    int restartRows = 0;       // MCU rows per restart interval; 0: none
+    bool fullChroma = false;   // 4:4:4 in place of 4:2:0
+    bool optimize = false;     // Huffman tables made for the picture
 };
 
 std::string makeJpeg(int width, int height, const std::function<Colour(int x, int y)>& pixel,

@@ -562,3 +562,105 @@ TEST_F(ThumbMaker, OutputFolderThatCannotBeWrittenIsReported)
 }
 
 } // namespace
+
+// The quicker Huffman decoder against the library's own: the same pixels at
+// every scale, and the library's result wherever the data is damaged.
+TEST(Picture, QuickDecoderDrawsWhatTheLibraryDecoderDraws)
+{
+    const auto noise = [](int x, int y) {
+        const unsigned h = static_cast<unsigned>(x * 7919 + y * 104729) * 2654435761u;
+        return Colour{static_cast<int>(h >> 24), static_cast<int>((h >> 16) & 255), static_cast<int>((h >> 8) & 255)};
+    };
+    const auto photo = [](int x, int y) {
+        return Colour{(x * 3 + y) % 256, static_cast<int>(128 + 100 * std::sin(x * 0.05)), (x ^ y) & 255};
+    };
+    using Opt = fixture::JpegOptions;
+    using fixture::Kind;
+    // Damage: cut the data short, or put a marker (RST0, which no restart
+    // interval expects) or 0xFF bytes into it.
+    enum Damage { None, Cut, Marker, Garbage };
+    struct Case {
+        const char* what;
+        int w, h;
+        std::function<Colour(int, int)> pixel;
+        Opt options;
+        Damage damage;
+        bool quick; // the quicker decoder reads it to the end
+    };
+    Opt q100;
+    q100.quality = 100;
+    Opt gray;
+    gray.kind = Kind::Gray;
+    Opt cmyk;
+    cmyk.kind = Kind::AdobeCmyk;
+    Opt full;
+    full.fullChroma = true;
+    full.optimize = true;
+    Opt restarts;
+    restarts.restartRows = 2;
+    Opt progressive;
+    progressive.progressive = true;
+    const Case cases[] = {
+        {"noise at quality 100, past the reads' 256 KB", 700, 500, noise, q100, None, true},
+        {"smooth 4:2:0", 333, 250, photo, {}, None, true},
+        {"grey", 250, 171, noise, gray, None, true},
+        {"Adobe CMYK", 161, 97, photo, cmyk, None, true},
+        {"4:4:4 with tables of its own", 203, 130, noise, full, None, true},
+        {"restart markers", 240, 160, photo, restarts, None, false},
+        {"progressive", 240, 160, photo, progressive, None, false},
+        {"cut short", 333, 250, noise, {}, Cut, false},
+        {"marker in the data", 333, 250, noise, {}, Marker, false},
+        {"0xFF bytes in the data", 333, 250, noise, {}, Garbage, false},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = fixture::makeJpeg(c.w, c.h, c.pixel, c.options);
+        const std::size_t mid = bytes.size() * 3 / 5;
+        if (c.damage == Cut)
+            bytes.resize(mid);
+        else if (c.damage == Marker)
+            bytes[mid] = '\xFF', bytes[mid + 1] = '\xD0';
+        else if (c.damage == Garbage)
+            std::fill(bytes.begin() + static_cast<long>(mid), bytes.begin() + static_cast<long>(mid) + 6, '\xFF');
+        // Thumbnail sizes for the scales 1/8, 1/4, 1/2 and 1/1.
+        for (const int part : {9, 5, 3, 1}) {
+            SCOPED_TRACE(std::string(c.what) + ", 1/" + std::to_string(part) + " of the size");
+            const int w = std::max(1, c.w / part), h = std::max(1, c.h / part);
+            const auto draw = [&](bool quick, bool* drawnQuickly) {
+                pixo::Picture p(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "p.jpg");
+                p.setQuickDecoding(quick);
+                pixo::Bitmap target(w + 4, h + 2, {1, 2, 3});
+                p.draw(target, 2, 1, w, h);
+                *drawnQuickly = p.drawnQuickly();
+                return target.pixels;
+            };
+            bool quickly = false, slowly = true;
+            const std::vector<std::uint8_t> library = draw(false, &slowly);
+            const std::vector<std::uint8_t> quick = draw(true, &quickly);
+            EXPECT_FALSE(slowly);
+            EXPECT_EQ(quickly, c.quick);
+            ASSERT_TRUE(quick == library);
+        }
+    }
+}
+
+// Read from a file, a picture the quicker decoder gives back is read again
+// from where its header started.
+TEST_F(ThumbMaker, PictureGivenBackByTheQuickDecoderIsReadAgainFromItsFile)
+{
+    std::string bytes = fixture::makeJpeg(160, 120, [](int x, int y) { return Colour{x, y, (x * y) & 255}; });
+    bytes.resize(bytes.size() * 2 / 3);
+    const std::string path = picture("cut.jpg", "some bytes before" + bytes);
+    const vorn::UniqueFile in(std::fopen(path.c_str(), "rb"));
+    ASSERT_TRUE(in);
+    std::fseek(in.get(), 17, SEEK_SET);
+    pixo::Picture fromFile(in.get(), path);
+    pixo::Bitmap got(20, 15, {0, 0, 0});
+    fromFile.draw(got, 0, 0, 20, 15);
+    EXPECT_FALSE(fromFile.drawnQuickly());
+
+    pixo::Picture fromMemory(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), "cut.jpg");
+    fromMemory.setQuickDecoding(false);
+    pixo::Bitmap want(20, 15, {0, 0, 0});
+    fromMemory.draw(want, 0, 0, 20, 15);
+    EXPECT_TRUE(got.pixels == want.pixels);
+}
