@@ -92,6 +92,7 @@ void TRtfWriter::Flush()
 {
     std::size_t n = static_cast<std::size_t>(cur_ - Begin());
     cur_ = Begin();
+    flushed_ += n;
     if (n > 0)
         stream_.Write(Begin(), n);
 }
@@ -220,19 +221,32 @@ void TRTFSyntax::WriteTokens(TRtfWriter& out)
     }
 }
 
-void TRTFSyntax::WriteRtf(TStream& stream)
+void TRTFSyntax::WriteHead(TRtfWriter& out)
 {
-    TRtfWriter out(stream);
     out.Put(FHeader);
     out.Put(FFontTable);
     out.Put(FFontTableEnd);
     out.Put(FColorTable);
     out.Put(FPreamble);
     out.Put("\\f0 ");
+}
+
+void TRTFSyntax::WriteTail(TRtfWriter& out) { out.Put("\\par }"); }
+
+void TRTFSyntax::WriteRtf(TStream& stream)
+{
+    TRtfWriter out(stream);
+    WriteHead(out);
     WriteTokens(out);
-    out.Put("\\par }");
+    WriteTail(out);
     out.Flush();
 }
+
+void TRTFSyntax::SeekPoint(const char*, std::ptrdiff_t, const TScanPoint&) {}
+
+TScanPoint TRTFSyntax::NextPoint() { return {}; }
+
+std::ptrdiff_t TRTFSyntax::WriteTokensTo(TRtfWriter&, std::ptrdiff_t) { return -1; }  // no tokens at all
 
 namespace {
 
