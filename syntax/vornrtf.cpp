@@ -53,6 +53,7 @@ public:
         if (!file) {
             owned_ = readStdin();
             text_ = owned_.c_str();
+            size_ = owned_.size();
             return;
         }
         const vorn::UniqueFd fd(::open(file->c_str(), O_RDONLY | O_CLOEXEC));
@@ -71,6 +72,7 @@ public:
                     char* text = static_cast<char*>(p);
                     text[size] = '\0';
                     text_ = text;
+                    size_ = size;
                 } else {
                     ::munmap(map_, mapSize_);
                     map_ = nullptr;
@@ -80,6 +82,7 @@ public:
         if (!map_) {
             owned_ = vorn::readFile(*file);
             text_ = owned_.c_str();
+            size_ = owned_.size();
         }
     }
     ~Input()
@@ -90,14 +93,15 @@ public:
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
     const char* Text() const { return text_; }
-    // The bytes before the text's first NUL.
-    std::size_t Length() const { return std::strlen(text_); }
+    // The bytes read, the text's first NUL and what follows it included.
+    std::size_t Size() const { return size_; }
 
 private:
     std::string owned_;
     void* map_ = nullptr;
     std::size_t mapSize_ = 0;
     const char* text_ = "";
+    std::size_t size_ = 0;
 };
 
 // Whether a core of those this process may run on stands idle now: the
@@ -173,12 +177,12 @@ int main(int argc, char** argv)
         Input input(haveFile ? &file : nullptr);
         auto converter = vorn::createConverter(syntax);
         vorn::TFileStream out(1, "standard output");
-        const std::size_t length = input.Length();
         if (tokens) {
             converter->LoadText(input.Text());
             out.Write(vorn::dumpTokens(*converter));
-        } else if (length >= kSplitFrom && idleCore()) {
+        } else if (input.Size() >= kSplitFrom && idleCore()) {
             // The latter half goes to a second core.
+            const std::size_t length = std::strlen(input.Text());
             auto second = vorn::createConverter(syntax);
             vorn::writeRtfSplit(*converter, *second, input.Text(), length, length / 2, out);
         } else {
