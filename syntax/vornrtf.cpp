@@ -104,9 +104,11 @@ private:
     std::size_t size_ = 0;
 };
 
-// Whether a core of those this process may run on stands idle now: the
-// kernel's count of runnable tasks (this one among them) leaves one over.
-// On a busy machine a second thread would only queue behind others.
+// Whether a core of those this process may run on stands idle: the
+// kernel's count of runnable tasks now (this one among them) leaves one
+// over, and so did the last minute's average, which a moment's lull in
+// others' work does not fool. On a busy machine a second thread would only
+// queue behind others and add its own costs.
 bool idleCore()
 {
     cpu_set_t cpus;
@@ -127,7 +129,8 @@ bool idleCore()
     if (!p)
         return false;
     const long runnable = std::strtol(p, nullptr, 10);
-    return runnable >= 1 && runnable < CPU_COUNT(&cpus);
+    const double minute = std::strtod(buf, nullptr);
+    return runnable >= 1 && runnable < CPU_COUNT(&cpus) && minute + 0.5 < CPU_COUNT(&cpus);
 }
 
 } // namespace
