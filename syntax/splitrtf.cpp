@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <exception>
+#include <stdexcept>
 #include <memory>
 #include <new>
 #include <sys/mman.h>
@@ -98,7 +98,7 @@ std::ptrdiff_t writeRtfSplit(TRTFSyntax& first, TRTFSyntax& second, const char* 
         // Most fragments are about twice their text.
         TArenaStream rest(static_cast<std::size_t>(end - start) * 5 / 2);
         std::vector<TTakeOver> points;
-        std::exception_ptr failure;
+        bool failed = false;
         {
             std::jthread worker([&] {
                 try {
@@ -113,14 +113,16 @@ std::ptrdiff_t writeRtfSplit(TRTFSyntax& first, TRTFSyntax& second, const char* 
                         stop = lineStartFrom(text, end, q < start + kEveryLine ? q : q + kStep);
                     }
                     tail.Flush();
-                } catch (...) {
-                    failure = std::current_exception();
+                } catch (const std::exception&) {
+                    failed = true;
                 }
             });
             at = first.WriteTokensTo(out, start);
         }
-        if (failure)
-            std::rethrow_exception(failure);
+        // A second scan that failed (out of memory for its fragments) only
+        // leaves the first to scan on alone.
+        if (failed)
+            points.clear();
         for (const TTakeOver& t : points) {
             if (at < 0)
                 break;
