@@ -1,9 +1,6 @@
 #include "syntax/rtfsyntax.h"
 
 #include <charconv>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #include <cstdint>
 
 namespace vorn {
@@ -78,32 +75,9 @@ char* TRTFSyntax::TCleanLimit::PutEscaped(char* out, std::ptrdiff_t from, std::p
 
 void TRTFSyntax::TCleanLimit::Find(std::ptrdiff_t from)
 {
-    // Sixteen bytes a step: strpbrk's set-up cost shows where specials are
-    // close together (SQL strings full of backslashes).
-    const char* p = text_ + from;
-    const char* const end = text_ + end_;
-    special_ = end_;
-#ifdef __SSE2__
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i open = _mm_set1_epi8('{');
-    const __m128i close = _mm_set1_epi8('}');
-    for (; end - p >= 16; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, backslash),
-                                         _mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)));
-        if (const int mask = _mm_movemask_epi8(hit)) {
-            special_ = p - text_ + __builtin_ctz(static_cast<unsigned>(mask));
-            limit_ = std::min(special_, blockLimit_);
-            return;
-        }
-    }
-#endif
-    for (; p < end; ++p) {
-        if (kNeedsEscape[static_cast<std::uint8_t>(*p)]) {
-            special_ = p - text_;
-            break;
-        }
-    }
+    // strpbrk stops at the NUL, which ends the text.
+    const char* special = std::strpbrk(text_ + from, "\\{}");
+    special_ = special ? special - text_ : end_;
     limit_ = std::min(special_, blockLimit_);
 }
 
@@ -118,7 +92,6 @@ void TRtfWriter::Flush()
 {
     std::size_t n = static_cast<std::size_t>(cur_ - Begin());
     cur_ = Begin();
-    flushed_ += n;
     if (n > 0)
         stream_.Write(Begin(), n);
 }
@@ -247,32 +220,19 @@ void TRTFSyntax::WriteTokens(TRtfWriter& out)
     }
 }
 
-void TRTFSyntax::WriteHead(TRtfWriter& out)
+void TRTFSyntax::WriteRtf(TStream& stream)
 {
+    TRtfWriter out(stream);
     out.Put(FHeader);
     out.Put(FFontTable);
     out.Put(FFontTableEnd);
     out.Put(FColorTable);
     out.Put(FPreamble);
     out.Put("\\f0 ");
-}
-
-void TRTFSyntax::WriteTail(TRtfWriter& out) { out.Put("\\par }"); }
-
-void TRTFSyntax::WriteRtf(TStream& stream)
-{
-    TRtfWriter out(stream);
-    WriteHead(out);
     WriteTokens(out);
-    WriteTail(out);
+    out.Put("\\par }");
     out.Flush();
 }
-
-void TRTFSyntax::SeekPoint(const char*, std::ptrdiff_t, const TScanPoint&) {}
-
-TScanPoint TRTFSyntax::NextPoint() { return {}; }
-
-std::ptrdiff_t TRTFSyntax::WriteTokensTo(TRtfWriter&, std::ptrdiff_t) { return -1; }  // no tokens at all
 
 namespace {
 

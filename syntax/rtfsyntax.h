@@ -43,8 +43,6 @@ public:
         return cur_;
     }
     void Commit(char* cursor) { cur_ = cursor; }
-    // The bytes written so far, those still in the block included.
-    std::size_t Written() const { return flushed_ + static_cast<std::size_t>(cur_ - Begin()); }
     // The end of the room that the last Reserve gave: a cursor may move up
     // to it before it is handed back.
     char* RoomEnd() const { return end_; }
@@ -60,12 +58,11 @@ public:
 private:
     void Grow(std::size_t n);
 
-    char* Begin() const { return reinterpret_cast<char*>(buffer_.get()); }
+    char* Begin() { return reinterpret_cast<char*>(buffer_.get()); }
 
     TStream& stream_;
     std::unique_ptr<char8_t[]> buffer_;  // char8_t objects: see PutColorWord
     std::size_t capacity_ = 0;
-    std::size_t flushed_ = 0;
     char* cur_ = nullptr;
     char* end_ = nullptr;
 };
@@ -103,21 +100,6 @@ public:
 
     void WriteRtf(TStream& stream);
     std::string RtfText();
-
-    // A document in pieces (vornrtf shares a long text among threads): the
-    // words before the first token and after the last, and between them
-    // the tokens scanned on from points.
-    void WriteHead(TRtfWriter& out);
-    void WriteTail(TRtfWriter& out);
-    // Puts the scan at point in source, whose NUL is at end: a point that a
-    // scan of the same bytes reached, or a guess at one.
-    virtual void SeekPoint(const char* source, std::ptrdiff_t end, const TScanPoint& point);
-    // The point before the next token.
-    virtual TScanPoint NextPoint();
-    // Scans on from the point and writes the fragments of the tokens up to
-    // the first boundary at or after stop. Returns that boundary, or -1
-    // when the text ended first.
-    virtual std::ptrdiff_t WriteTokensTo(TRtfWriter& out, std::ptrdiff_t stop);
 
     // The style path: the style byte of every token (what the style reader
     // gives for the token's fragment) from the start of source up to its

@@ -17,7 +17,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -147,67 +146,32 @@ protected:
             return;
         const std::ptrdiff_t end = FTokenStart + static_cast<std::ptrdiff_t>(std::strlen(FSource + FTokenStart));
         TCleanLimit clean(FSource, FTokenStart, end);
+        static_assert(4 + sizeof(TRtfWords) + TCleanLimit::kCleanBlock <= kFragmentSlack + 4,
+                      "a line break's word, the opening words and a clean block within the slack");
         // The cursor stays here, in a register, while the room lasts.
         char* p = out.Reserve(0);
         char* room = out.RoomEnd();
         do {
-            p = PutToken(out, p, room, clean);
+            const std::string_view text = self.Conv::TokenText();
+            const std::size_t need = 2 * text.size() + kFragmentSlack + 4;
+            if (static_cast<std::size_t>(room - p) < need) {
+                out.Commit(p);
+                p = out.Reserve(need);
+                room = out.RoomEnd();
+            }
+            if (text.size() == 2 && text[0] == '\r' && text[1] == '\n') {
+                std::memcpy(p, "\\par", 4);
+                p += 4;
+            }
+            if (FPosition <= clean.Limit()) {
+                p = PutTokenFragment(p, text, [text](char* q) { return PutClean(q, text); });
+            } else {
+                const std::ptrdiff_t from = FTokenStart, to = FPosition;
+                p = PutTokenFragment(p, text, [&clean, from, to](char* q) { return clean.PutEscaped(q, from, to); });
+            }
             self.Conv::Advance();
         } while (FTokenKind != Conv::kEnd);
         out.Commit(p);
-    }
-
-public:
-    void SeekPoint(const char* source, std::ptrdiff_t end, const TScanPoint& point) override
-    {
-        FSource = source;
-        FPosition = FTokenStart = point.position;
-        FScanState = point.state;
-        FTokenKind = point.kind;
-        Self().Conv::SetExtra(point.extra);
-        FClean.emplace(source, point.position, end);
-    }
-    TScanPoint NextPoint() override { return Point(); }
-    std::ptrdiff_t WriteTokensTo(TRtfWriter& out, std::ptrdiff_t stop) override
-    {
-        Conv& self = Self();
-        TCleanLimit& clean = *FClean;
-        char* p = out.Reserve(0);
-        char* room = out.RoomEnd();
-        while (FPosition < stop) {
-            self.Conv::Advance();
-            if (FTokenKind == Conv::kEnd) {
-                out.Commit(p);
-                return -1;
-            }
-            p = PutToken(out, p, room, clean);
-        }
-        out.Commit(p);
-        return FPosition;
-    }
-
-protected:
-    // Writes the current token's fragment at p, within room or in room
-    // that it reserves; returns the cursor past it.
-    [[gnu::always_inline]] char* PutToken(TRtfWriter& out, char* p, char*& room, TCleanLimit& clean)
-    {
-        static_assert(4 + sizeof(TRtfWords) + TCleanLimit::kCleanBlock <= kFragmentSlack + 4,
-                      "a line break's word, the opening words and a clean block within the slack");
-        const std::string_view text = Self().Conv::TokenText();
-        const std::size_t need = 2 * text.size() + kFragmentSlack + 4;
-        if (static_cast<std::size_t>(room - p) < need) {
-            out.Commit(p);
-            p = out.Reserve(need);
-            room = out.RoomEnd();
-        }
-        if (text.size() == 2 && text[0] == '\r' && text[1] == '\n') {
-            std::memcpy(p, "\\par", 4);
-            p += 4;
-        }
-        if (FPosition <= clean.Limit())
-            return PutTokenFragment(p, text, [text](char* q) { return PutClean(q, text); });
-        const std::ptrdiff_t from = FTokenStart, to = FPosition;
-        return PutTokenFragment(p, text, [&clean, from, to](char* q) { return clean.PutEscaped(q, from, to); });
     }
 
     // The cases every Dispatch shares, one for each of the byte classes
@@ -328,9 +292,6 @@ protected:
     // Conv::Keywords(), where it has them, looked up once: the function
     // guards its table's construction on every call.
     const scan::KeywordTable* FKeywordTable = nullptr;
-    // The clean limit of a scan that SeekPoint began, kept from one
-    // WriteTokensTo to the next.
-    std::optional<TCleanLimit> FClean;
 };
 
 } // namespace vorn

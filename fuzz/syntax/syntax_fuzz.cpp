@@ -1,16 +1,12 @@
-// Any bytes: through every converter (the round trip must hold, WriteRtf
-// must equal the token-by-token document and the document written in two
-// halves at once), and straight into the style reader (an error is fine, a
-// crash or a read outside the input is not).
+// Any bytes: through every converter (the round trip must hold and WriteRtf
+// must equal the token-by-token document), and straight into the style
+// reader (an error is fine, a crash or a read outside the input is not).
 #include "platform/errors.h"
-#include "syntax/converters.h"
 #include "syntax/rtfstyles.h"
-#include "syntax/splitrtf.h"
 #include "testkit/syntax_checks.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,20 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string problem = vorn::syntaxtest::checkRoundTrip(syntax, text);
         if (!problem.empty()) {
             std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(syntax.size()), syntax.data(), problem.c_str());
-            std::abort();
-        }
-        // Split where the first bytes say, else in the middle.
-        const std::size_t length = std::strlen(text.c_str());
-        const std::size_t split = size >= 2 ? (data[0] | data[1] << 8) % (length + 1) : length / 2;
-        auto whole = vorn::createConverter(syntax);
-        whole->LoadText(text);
-        auto first = vorn::createConverter(syntax);
-        auto second = vorn::createConverter(syntax);
-        vorn::TMemoryStream halves;
-        vorn::writeRtfSplit(*first, *second, text.c_str(), length, split, halves);
-        if (halves.Bytes() != whole->RtfText()) {
-            std::fprintf(stderr, "%.*s: the document in two halves differs\n", static_cast<int>(syntax.size()),
-                         syntax.data());
             std::abort();
         }
     }
