@@ -1,6 +1,9 @@
 #include "syntax/rtfsyntax.h"
 
 #include <charconv>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cstdint>
 
 namespace vorn {
@@ -75,9 +78,32 @@ char* TRTFSyntax::TCleanLimit::PutEscaped(char* out, std::ptrdiff_t from, std::p
 
 void TRTFSyntax::TCleanLimit::Find(std::ptrdiff_t from)
 {
-    // strpbrk stops at the NUL, which ends the text.
-    const char* special = std::strpbrk(text_ + from, "\\{}");
-    special_ = special ? special - text_ : end_;
+    // Sixteen bytes a step: strpbrk's set-up cost shows where specials are
+    // close together (SQL strings full of backslashes).
+    const char* p = text_ + from;
+    const char* const end = text_ + end_;
+    special_ = end_;
+#ifdef __SSE2__
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, backslash),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)));
+        if (const int mask = _mm_movemask_epi8(hit)) {
+            special_ = p - text_ + __builtin_ctz(static_cast<unsigned>(mask));
+            limit_ = std::min(special_, blockLimit_);
+            return;
+        }
+    }
+#endif
+    for (; p < end; ++p) {
+        if (kNeedsEscape[static_cast<std::uint8_t>(*p)]) {
+            special_ = p - text_;
+            break;
+        }
+    }
     limit_ = std::min(special_, blockLimit_);
 }
 
