@@ -13,25 +13,6 @@ namespace {
 // Spare slices kept at most.
 constexpr std::size_t kSpares = 5;
 
-// Where a slice of UTF-8 ends so that no character is split: a character
-// cut at the end is left for the next slice.
-std::size_t wholeCharacters(const std::string& s)
-{
-    std::size_t end = s.size();
-    std::size_t back = 0;
-    while (end > 0 && back < 3 && (static_cast<unsigned char>(s[end - 1]) & 0xC0) == 0x80) {
-        --end;
-        ++back;
-    }
-    if (end == 0)
-        return s.size();
-    const auto lead = static_cast<unsigned char>(s[end - 1]);
-    if (lead < 0xC0)
-        return s.size();
-    const std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    return back + 1 < need ? end - 1 : s.size();
-}
-
 class PageSink : public TTextSink {
 public:
     explicit PageSink(const std::string& path) : file_(path, AtLink::Replace) {}
@@ -154,7 +135,7 @@ void TPaneWriter::step()
     pane_->copyBytes(done_, to, slice.data());
     slice.resize(static_cast<std::size_t>(to - done_));
     if (encoding_ != TextEncoding::Utf8 && to < length)
-        slice.resize(wholeCharacters(slice));
+        slice.resize(slice.size() - cutTail(slice));  // a split character waits for the next slice
     done_ += static_cast<long>(slice.size());
     if (encoding_ != TextEncoding::Utf8) {
         try {

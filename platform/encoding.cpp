@@ -117,7 +117,8 @@ std::size_t sequenceLength(unsigned char b)
     return 0;
 }
 
-// How many bytes at the end of s begin a sequence that runs past it.
+} // namespace
+
 std::size_t cutTail(std::string_view s)
 {
     for (std::size_t k = 1; k <= 3 && k <= s.size(); ++k) {
@@ -128,8 +129,6 @@ std::size_t cutTail(std::string_view s)
     }
     return 0;
 }
-
-} // namespace
 
 void Utf8Check::feed(std::string_view block)
 {

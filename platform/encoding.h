@@ -20,6 +20,9 @@ inline TextEncoding detectEncoding(std::string_view bytes)
     return isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
 }
 
+// How many bytes at the end of s begin a UTF-8 sequence that runs past it.
+std::size_t cutTail(std::string_view s);
+
 // isValidUtf8 over bytes that come in blocks: a sequence may span blocks.
 class Utf8Check {
 public:

@@ -309,8 +309,8 @@ void measureLargeEdits(vorn::TEditPane* pane, const char* syntax, const QString&
     f.pasteMs = median(times);
 }
 
-// Runs start from inside a running event loop and returns the longest gap
-// between the ticks of a 5 ms timer in the ms that follow.
+// Runs start(loop) from inside a running event loop and returns the longest
+// gap between the ticks of a 5 ms timer until the loop quits, ms at most.
 template <class F>
 double longestStall(int ms, F start)
 {
@@ -327,41 +327,27 @@ double longestStall(int ms, F start)
     QTimer::singleShot(0, &loop, [&] {
         sinceTick.start();
         ticks.start();
-        start();
+        start(loop);
     });
     loop.exec();
     return std::max(longest, sinceTick.nsecsElapsed() / 1e6);
 }
 
-// Clicks "Update preview" from inside a running event loop and records the
-// longest gap between the ticks of a 5 ms timer until the page has loaded.
+// Clicks "Update preview" and records the longest stall until the page has
+// loaded, and how long the load took.
 void measurePreview(vorn::TForm1* form, vorn::TForm4* preview, Figures& f)
 {
     preview->show();
     auto* button = form->findChild<QPushButton*>(QStringLiteral("dxButton2"));
-    QEventLoop loop;
-    QElapsedTimer clock, sinceTick;
-    double longest = 0;
-    QTimer ticks;
-    ticks.setInterval(5);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
-        sinceTick.restart();
-    });
-    const QMetaObject::Connection done = QObject::connect(preview->WebBrowser1, &QWebEngineView::loadFinished, &loop,
-                                                          [&](bool) { loop.quit(); });
-    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-    QTimer::singleShot(0, &loop, [&] {
+    QElapsedTimer clock;
+    QMetaObject::Connection done;
+    f.previewMs = longestStall(120000, [&](QEventLoop& loop) {
+        done = QObject::connect(preview->WebBrowser1, &QWebEngineView::loadFinished, &loop, [&](bool) { loop.quit(); });
         clock.start();
-        sinceTick.start();
-        ticks.start();
         QTest::mouseClick(button, Qt::LeftButton);
     });
-    loop.exec();
     QObject::disconnect(done);
     f.previewLoadMs = clock.nsecsElapsed() / 1e6;
-    longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
-    f.previewMs = longest;
     preview->hide();
 }
 
@@ -404,7 +390,7 @@ Figures measure(vorn::TForm1* form, const QString& file, const char* syntax, int
     }
     // The automatic preview would fall due in the same pause.
     form->stopPreviewDelay();
-    f.journalMs = longestStall(1500, [form] { form->recovery()->timeUp(); });
+    f.journalMs = longestStall(1500, [form](QEventLoop&) { form->recovery()->timeUp(); });
     form->recovery()->timeUp();
     for (int i = 0; i < 4; ++i) {
         clock.restart();
@@ -414,7 +400,7 @@ Figures measure(vorn::TForm1* form, const QString& file, const char* syntax, int
     }
     QTest::qWait(1000);  // the worker's write ends
     form->stopPreviewDelay();
-    f.journalNextMs = longestStall(1500, [form] { form->recovery()->timeUp(); });
+    f.journalNextMs = longestStall(1500, [form](QEventLoop&) { form->recovery()->timeUp(); });
     if (!paste.isEmpty())
         measureReplaceAll(form, pane, f);
     if (preview)
