@@ -6,7 +6,6 @@
 #include "platform/files.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -69,41 +68,14 @@ void TDocument::write(const QString& path) const
 namespace {
 
 // A first look at a file's bytes, before the pane changes: its encoding, the
-// room it needs in the pane, and its longest line.
+// room it needs in the pane, and whether a line is too long to show.
 class FirstLook {
 public:
     void feed(std::string_view block)
     {
         utf8_.feed(block);
         high_ += highBytes(block);
-        // Line by line, looking into a line byte by byte only when it may be
-        // the longest so far: a CR splits it then.
-        const char* p = block.data();
-        const char* const end = p + block.size();
-        while (p < end) {
-            const auto* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            const char* const stop = nl ? nl : end;
-            const auto length = static_cast<std::size_t>(stop - p);
-            if (line_ + length > longest_) {
-                for (; p < stop; ++p) {
-                    if (*p == '\r')
-                        line_ = 0;
-                    else
-                        longest_ = std::max(longest_, ++line_);
-                }
-            } else if (!nl) {
-                // The line goes on into the next block, from its last CR.
-                const char* cr = stop;
-                while (cr > p && cr[-1] != '\r')
-                    --cr;
-                line_ = cr > p ? static_cast<std::size_t>(stop - cr) : line_ + length;
-            }
-            p = stop;
-            if (nl) {
-                line_ = 0;
-                ++p;
-            }
-        }
+        feedLines(block);
     }
     TextEncoding encoding() const { return utf8_.valid() ? TextEncoding::Utf8 : TextEncoding::Windows1252; }
     // The pane's bytes for size file bytes: a byte from 0x80 up is two or
@@ -112,16 +84,49 @@ public:
     {
         return encoding() == TextEncoding::Utf8 ? size : size + 2 * high_;
     }
-    std::size_t longestLine() const { return longest_; }
+    // Whether a line, ended by LF or CR, is longer than kMaxLineBytes.
+    bool lineTooLong() const { return tooLong_; }
 
 private:
+    // Only the lines that cross a block's edges can be too long when blocks
+    // are shorter than that: only the block's first and last breaks matter.
+    void feedLines(std::string_view block)
+    {
+        const char* const begin = block.data();
+        const char* const end = begin + block.size();
+        if (block.size() > kMaxLineBytes) {
+            for (const char* p = begin; p < end; ++p) {
+                if (*p == '\n' || *p == '\r')
+                    line_ = 0;
+                else if (++line_ > kMaxLineBytes)
+                    tooLong_ = true;
+            }
+            return;
+        }
+        const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', block.size()));
+        const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', block.size()));
+        const char* first = lf && cr ? std::min(lf, cr) : lf ? lf : cr;
+        if (!first) {
+            line_ += block.size();
+            tooLong_ = tooLong_ || line_ > kMaxLineBytes;
+            return;
+        }
+        tooLong_ = tooLong_ || line_ + static_cast<std::size_t>(first - begin) > kMaxLineBytes;
+        const char* last = end;
+        while (last[-1] != '\n' && last[-1] != '\r')
+            --last;
+        line_ = static_cast<std::size_t>(end - last);
+    }
+
     static std::size_t highBytes(std::string_view block)
     {
         std::size_t n = 0, i = 0;
         for (; i + 8 <= block.size(); i += 8) {
             std::uint64_t w;
             std::memcpy(&w, block.data() + i, 8);
-            n += static_cast<std::size_t>(std::popcount(w & 0x8080808080808080u));
+            // The eight top bits summed in the top byte: std::popcount
+            // becomes a library call on the baseline x86-64.
+            n += static_cast<std::size_t>((((w >> 7) & 0x0101010101010101u) * 0x0101010101010101u) >> 56);
         }
         for (; i < block.size(); ++i)
             n += static_cast<unsigned char>(block[i]) >> 7;
@@ -131,14 +136,14 @@ private:
     Utf8Check utf8_;
     std::size_t high_ = 0;
     std::size_t line_ = 0;
-    std::size_t longest_ = 0;
+    bool tooLong_ = false;
 };
 
 void checkLines(const FirstLook& look, const std::string& path)
 {
     // The pane lays out a whole line whenever it shows any of it, at about
     // half a second a megabyte here: a longer line would stop the editor.
-    if (look.longestLine() > kMaxLineBytes)
+    if (look.lineTooLong())
         raise(kCannotOpenFile, path,
               "It has a line longer than " + std::to_string(kMaxLineBytes >> 20) + " MB, more than the editor can show.");
 }

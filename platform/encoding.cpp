@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace vorn {
 
@@ -87,7 +88,13 @@ bool isValidUtf8(std::string_view bytes)
     std::size_t i = 0;
     const std::size_t n = bytes.size();
     while (i < n) {
-        // ASCII runs are the common case.
+        // ASCII runs are the common case: eight bytes a step.
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, bytes.data() + i, 8);
+            if (w & 0x8080808080808080u)
+                break;
+        }
         while (i < n && static_cast<unsigned char>(bytes[i]) < 0x80)
             ++i;
         if (i == n)

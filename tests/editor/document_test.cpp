@@ -48,6 +48,32 @@ void answerPrompt(Tfrmnotsaved* prompt, bool yes, bool* asked)
     });
 }
 
+// Makes a pipe at fifo whose writer sends bytes as soon as there is a reader,
+// and gives up after a while.
+std::thread servePipe(const QString& fifo, std::string bytes)
+{
+    EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    return std::thread([fifo, bytes = std::move(bytes)] {
+        for (int tries = 0; tries < 1000; ++tries) {
+            const int out = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (out >= 0) {
+                ::fcntl(out, F_SETFL, 0);
+                for (std::size_t done = 0; done < bytes.size();) {
+                    const ssize_t n = ::write(out, bytes.data() + done, bytes.size() - done);
+                    if (n <= 0) {
+                        ADD_FAILURE() << "the pipe's writer stopped";
+                        break;
+                    }
+                    done += static_cast<std::size_t>(n);
+                }
+                ::close(out);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+}
+
 } // namespace
 
 TEST_F(EditorTest, WindowsExistHiddenWithTheirCaptions)
@@ -321,23 +347,61 @@ TEST_F(EditorTest, FilesThatCannotBeShownAreRefusedWithTheirReasonAndChangeNothi
     }
 }
 
+// A line is too long past kMaxLineBytes bytes, where a CR ends it as much as
+// an LF, wherever it starts and ends in the blocks the file is read in.
+TEST_F(EditorTest, OnlyALineLongerThanThePaneCanShowIsRefused)
+{
+    const std::string line(kMaxLineBytes, 'a');
+    const std::string half(kMaxLineBytes / 2 + 1000, 'b');
+    // Long lines that open are kept below the first screen: laying them out
+    // is slow.
+    std::string screen;
+    for (int i = 0; i < 200; ++i)
+        screen += "<p>\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool refused;
+    } cases[] = {
+        {"as long as can be shown", screen + line + "\n<p>", false},
+        {"one longer, starting inside a block", "<p>\n" + line + "a\n", true},
+        {"one longer, at the end", "<p>\r\n" + line + "a", true},
+        {"split by a CR", screen + half + "\r" + half + "\r\n", false},
+        {"split by an LF", screen + half + "\n" + half, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path("site/lines.js");
+        writeBytes(file, c.bytes);
+        writeBytes(path("site/a.htm"), "<p>a</p>");
+        form->LoadDocument(path("site/a.htm"));
+        if (c.refused) {
+            EXPECT_THROW(form->LoadDocument(file), Error);
+            EXPECT_EQ(paneText(), "<p>a</p>");
+        } else {
+            EXPECT_NO_THROW(form->LoadDocument(file));
+            EXPECT_EQ(paneText().size(), c.bytes.size());
+        }
+    }
+    // A pipe's bytes are looked at in one piece.
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "a pipe, too long" : "a pipe, split by a CR");
+        const QString fifo = path(refused ? "site/long.js" : "site/split.js");
+        std::thread writer = servePipe(fifo, refused ? "<p>\n" + line + "a\n" : screen + half + "\r" + half);
+        const QString before = form->CurrentFileName();
+        if (refused)
+            EXPECT_THROW(form->LoadDocument(fifo), Error);
+        else
+            EXPECT_NO_THROW(form->LoadDocument(fifo));
+        writer.join();
+        EXPECT_EQ(form->CurrentFileName(), refused ? before : fifo);
+    }
+}
+
 TEST_F(EditorTest, APipeOpensWithWhatItsWriterSent)
 {
     const QString fifo = path("site/live.htm");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const std::string bytes = "<p>caf\xE9</p>\r\n";  // Windows-1252
-    // The writer comes as soon as there is a reader, and gives up after a while.
-    std::thread writer([&] {
-        for (int tries = 0; tries < 1000; ++tries) {
-            const int out = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (out >= 0) {
-                EXPECT_EQ(::write(out, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-                ::close(out);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
+    std::thread writer = servePipe(fifo, "<p>caf\xE9</p>\r\n");  // Windows-1252
     form->show();
     QApplication::setActiveWindow(form);
     dialogs.openAnswers.push_back(fifo);
