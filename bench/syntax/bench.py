@@ -191,24 +191,27 @@ def main():
     mb = 1 << 20
     print()
     print("Medians of alternating runs (wall time; CPU = user + sys); MB = 2^20 bytes; RSS = peak resident.")
-    print("speed-up = the tool's median wall time / vornrtf's (CPU: the same for CPU time).")
-    hdr = "%-5s %-5s %-11s %4s %9s %8s %9s %8s" % ("lang", "size", "tool", "runs", "wall s", "MB/s", "CPU s",
-                                                   "RSS MB")
-    print(hdr + "   speed-up (CPU)")
-    print("-" * (len(hdr) + 20))
+    print("speed-up = the tool's median wall time / vornrtf's (CPU: the same for CPU time); best = the same")
+    print("for the shortest wall times, since a run on a shared machine is only ever slowed.")
+    hdr = "%-5s %-5s %-11s %4s %9s %9s %8s %9s %8s" % ("lang", "size", "tool", "runs", "wall s", "best s", "MB/s",
+                                                       "CPU s", "RSS MB")
+    print(hdr + "   speed-up (CPU) best")
+    print("-" * (len(hdr) + 25))
     for lang, size, nbytes, out_bytes, times, cpu, rss in rows:
         med = {k: statistics.median(v) for k, v in times.items() if v}
+        best = {k: min(v) for k, v in times.items() if v}
         cmed = {k: statistics.median(v) for k, v in cpu.items() if v}
         for name in times:
             if not times[name]:
                 continue
-            line = "%-5s %-5s %-11s %4d %9.3f %8.1f %9s %8.1f" % (
-                lang, size, name, len(times[name]), med[name], nbytes / mb / med[name],
+            line = "%-5s %-5s %-11s %4d %9.3f %9.3f %8.1f %9s %8.1f" % (
+                lang, size, name, len(times[name]), med[name], best[name], nbytes / mb / med[name],
                 ("%.3f" % cmed[name]) if name in cmed else "-", rss[name] / mb)
             if name != "vornrtf":
                 line += "   x%.1f" % (med[name] / med["vornrtf"])
                 if name in cmed:
                     line += " (x%.1f)" % (cmed[name] / cmed["vornrtf"])
+                line += " x%.1f" % (best[name] / best["vornrtf"])
             else:
                 limit = nbytes + out_bytes + 16 * mb
                 line += "   RSS limit %.1f MB: %s" % (limit / mb, "ok" if rss[name] <= limit else "OVER")
