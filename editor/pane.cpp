@@ -8,7 +8,10 @@
 #include <QMetaObject>
 #include <QMimeData>
 
+#include "platform/encoding.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -70,6 +73,22 @@ std::string_view TEditPane::bytes() const
 void TEditPane::copyBytes(long from, long to, char* out) const
 {
     SendScintilla(SCI_GETTEXTRANGE, from, to, out);
+}
+
+std::size_t TEditPane::characterCount() const
+{
+    // The text lies in two pieces, before and after the gap where edits go.
+    const long gap = SendScintilla(SCI_GETGAPPOSITION);
+    const long end = length();
+    std::size_t n = 0;
+    for (const auto& [from, to] : {std::pair{0L, gap}, std::pair{gap, end}}) {
+        if (to > from) {
+            const auto* p = reinterpret_cast<const char*>(static_cast<std::intptr_t>(
+                SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from)));
+            n += vorn::characterCount({p, static_cast<std::size_t>(to - from)});
+        }
+    }
+    return n;
 }
 
 long TEditPane::length() const

@@ -28,6 +28,9 @@ public:
     // bytes(), it leaves the pane's buffer as it is laid out: making the
     // whole text one piece moves all of it past the caret, twice a keystroke.
     void copyBytes(long from, long to, char* out) const;
+    // The characters of the text (see characterCount), counted where the
+    // text lies, as copyBytes leaves it.
+    std::size_t characterCount() const;
     std::string text8() const { return std::string(bytes()); }
     long length() const;
 

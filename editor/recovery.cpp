@@ -52,7 +52,7 @@ Journal finish(std::string pane, TextEncoding encoding, Journal meta)
     return meta;
 }
 
-// From this length on a UTF-8 text is journalled a slice at a time.
+// From this length on a text is journalled a slice at a time.
 constexpr long kJournalInSlices = long{4} << 20;
 
 class JournalSink : public TTextSink {
@@ -105,7 +105,7 @@ void TRecovery::timeUp()
     if (!enabled_ || !form_->document()->modified())
         return;
     const long length = form_->Edit1->length();
-    if (length < kJournalInSlices || form_->document()->encoding() != TextEncoding::Utf8) {
+    if (length < kJournalInSlices) {
         slices_->settle();
         if (auto job = snapshot())
             write(std::move(*job));
@@ -117,9 +117,18 @@ void TRecovery::timeUp()
         std::lock_guard lock(mutex_);
         std::string().swap(spare_);
     }
-    Journal meta = snapshotMeta();
-    slices_->start([this, meta, length](bool) { return std::make_unique<JournalSink>(file_.begin(meta, length)); },
-                   TextEncoding::Utf8);
+    // The record's header gives the text's length before the text: in a
+    // single-byte code page, one byte a character, should it hold them all.
+    const TextEncoding encoding = form_->document()->encoding();
+    const std::uint64_t paneLength = static_cast<std::uint64_t>(length);
+    const std::uint64_t ownLength = encoding == TextEncoding::Utf8 ? paneLength : form_->Edit1->characterCount();
+    slices_->start(
+        [this, meta = snapshotMeta(), paneLength, ownLength](bool paneText) {
+            Journal m = meta;
+            m.paneText = paneText;
+            return std::make_unique<JournalSink>(file_.begin(m, paneText ? paneLength : ownLength));
+        },
+        encoding);
 }
 
 std::optional<TRecovery::Job> TRecovery::snapshot()

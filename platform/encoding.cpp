@@ -137,6 +137,21 @@ std::size_t cutTail(std::string_view s)
     return 0;
 }
 
+std::size_t characterCount(std::string_view s)
+{
+    std::size_t following = 0, i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        // Top bit set and the next clear: 10xxxxxx, summed in the top byte.
+        const std::uint64_t marks = (w & ~(w << 1)) & 0x8080808080808080u;
+        following += static_cast<std::size_t>(((marks >> 7) * 0x0101010101010101u) >> 56);
+    }
+    for (; i < s.size(); ++i)
+        following += (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+    return s.size() - following;
+}
+
 void Utf8Check::feed(std::string_view block)
 {
     if (!valid_ || block.empty())

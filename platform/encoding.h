@@ -23,6 +23,10 @@ inline TextEncoding detectEncoding(std::string_view bytes)
 // How many bytes at the end of s begin a UTF-8 sequence that runs past it.
 std::size_t cutTail(std::string_view s);
 
+// The bytes of s that are not UTF-8 continuation bytes: its characters, and
+// its length in a single-byte code page that holds them all.
+std::size_t characterCount(std::string_view s);
+
 // isValidUtf8 over bytes that come in blocks: a sequence may span blocks.
 class Utf8Check {
 public:

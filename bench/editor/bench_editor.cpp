@@ -417,6 +417,8 @@ void startUp(vorn::EditorWindows& editor)
 {
     editor.Form3->Timer1->start(0);
     editor.Form1->FormShow();
+    // As the editor's own start-up does last: without it no journal is kept.
+    editor.Form1->recovery()->start();
 }
 
 // In a child process: peak resident memory above an empty editor, for a file

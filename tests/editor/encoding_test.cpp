@@ -5,6 +5,23 @@
 
 using namespace vorn;
 
+TEST(Encoding, CharactersAreCountedByTheirLeadingBytes)
+{
+    const struct {
+        std::string bytes;
+        std::size_t characters;
+    } cases[] = {
+        {"", 0},
+        {"plain ASCII\r\n", 13},
+        {"caf\xC3\xA9", 4},
+        // Two, three and four bytes a character, across the eight-byte steps.
+        {"1234567\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z", 11},
+        {std::string(8, '\xC3') + std::string(8, '\xA9'), 8},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(characterCount(c.bytes), c.characters) << c.bytes;
+}
+
 TEST(Encoding, StrictUtf8)
 {
     const struct {
@@ -23,6 +40,7 @@ TEST(Encoding, StrictUtf8)
         {"\xC3", false},                 // cut short
         {"\xE2\x82", false},
         {"\x80", false},                 // a lone continuation byte
+        {"sixteen ASCII by\xE9tes", false},  // past the first eight-byte steps
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.bytes;

@@ -337,5 +337,36 @@ TEST_F(RecoveryTest, ALongTextIsJournalledWholeAndAnEditWhileItIsCopiedIsNeverHa
     EXPECT_TRUE(journals().empty());
 }
 
+// A long Windows-1252 document is journalled a slice at a time too: in its
+// own bytes, or in the pane's once it holds a character the code page has not.
+TEST_F(RecoveryTest, ALongWindows1252TextIsJournalledInItsOwnBytesOrElseThePanes)
+{
+    form->startUp();
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t{6} << 20); ++i)
+        text += "<p>line " + std::to_string(i) + " caf\xE9</p>\r\n";
+    const QString file = path(QStringLiteral("legacy.htm"));
+    writeBytes(file, text);
+    form->LoadDocument(file);
+    ASSERT_EQ(form->document()->encoding(), TextEncoding::Windows1252);
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_K);
+    ASSERT_TRUE(waitUntil([&] { return journals().size() == 1; }, kJournalDelayMs + 5000));
+    const std::string journal = journals()[0].path;
+    ASSERT_TRUE(waitUntil([&] { return decodeJournal(readFile(journal)).text == "k" + text; }, 5000));
+    Journal j = decodeJournal(readFile(journal));
+    EXPECT_EQ(j.encoding, "Windows-1252");
+    EXPECT_FALSE(j.paneText);
+
+    QTest::sendKeyEvent(QTest::Click, pane, Qt::Key_unknown, QString(QChar(0x0101)), Qt::NoModifier);  // not in the code page
+    form->recovery()->timeUp();
+    const std::string pane8 = pane->text8();
+    ASSERT_TRUE(waitUntil([&] { return decodeJournal(readFile(journal)).text == pane8; }, 5000));
+    j = decodeJournal(readFile(journal));
+    EXPECT_TRUE(j.paneText);
+    EXPECT_EQ(j.caret, 3u);
+    EXPECT_TRUE(questions.messages.empty()) << questions.messages.front().toStdString();
+}
+
 } // namespace
 } // namespace vorn::test
