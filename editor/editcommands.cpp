@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 
 #include <memory>
 #include <optional>
@@ -86,6 +87,8 @@ QWidget* TForm1::focusedEdit() const
 {
     // With the editor inactive, the control that had the focus last.
     QWidget* w = QApplication::focusWidget();
+    if (qobject_cast<QMenuBar*>(w))
+        w = focusBeforeMenuBar_;
     if (!w)
         w = focusWidget();
     if (qobject_cast<QLineEdit*>(w) || qobject_cast<QsciScintilla*>(w))

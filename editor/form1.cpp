@@ -139,7 +139,14 @@ TForm1::TForm1()
             [this](const QPoint& at) { PopupMenu1->exec(Edit1->mapToGlobal(at)); });
     connect(Edit1, &QsciScintilla::selectionChanged, this, &TForm1::Edit1SelectionChange);
     connect(Edit1, &QsciScintilla::cursorPositionChanged, this, &TForm1::Edit1SelectionChange);
-    connect(qApp, &QApplication::focusChanged, this, &TForm1::updateFindEnabled);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (qobject_cast<QMenuBar*>(now)) {
+            if (!qobject_cast<QMenuBar*>(old))
+                focusBeforeMenuBar_ = old;
+            return;
+        }
+        updateFindEnabled();
+    });
 
     // The design content: the new-page template, coloured.
     std::string text;
@@ -351,10 +358,19 @@ void TForm1::createBars()
     } bar1[] = {{Action6, "&Code Generator - F10"},
                 {Action5, "&Show Preview Window - F1"},
                 {Action8, "S&how Vorn Manager - F11"}};
+    // The menu titles keep their Alt letters: a button that shares one
+    // would take every other press of it, so the button gives its letter up
+    // (its F key remains).
+    QList<QKeySequence> menuLetters;
+    for (QAction* menu : MainMenu1->actions())
+        menuLetters << QKeySequence::mnemonic(menu->text());
     for (const auto& b : bar1) {
         auto* button = new QToolButton(ToolBar1);
         button->setDefaultAction(b.action);
-        button->setText(QString::fromUtf8(b.caption));
+        QString caption = QString::fromUtf8(b.caption);
+        if (menuLetters.contains(QKeySequence::mnemonic(caption)))
+            caption.remove(caption.indexOf(QLatin1Char('&')), 1);
+        button->setText(caption);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         ToolBar1->addWidget(button);
     }

@@ -303,6 +303,9 @@ private:
     bool typingSyntax_ = false;
     QPointer<QWidget> findTarget_;                // the edit control Find and Replace search
     QMetaObject::Connection focusedTextChanged_;  // the focused field's text, for Find
+    // What had the focus before the keyboard took it to the menu bar: the
+    // control the menus' commands are for.
+    QPointer<QWidget> focusBeforeMenuBar_;
     QString passedSyntax_;  // the syntax name of the last pass
 };
 

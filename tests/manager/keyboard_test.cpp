@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <map>
 #include <set>
 
 using namespace vorn;
@@ -196,6 +198,49 @@ TEST_F(KeyboardTest, AProjectIsCreatedAndOpenedWithoutTheMouse)
     EXPECT_EQ(ui().prodir1->text(), path("shop"));
 }
 
+TEST_F(KeyboardTest, EveryMenuOpensWithItsAltLetterFromThePane)
+{
+    // The bar's buttons "Show Preview Window" and "Show Vorn Manager" must not
+    // take Search's and Help's letters.
+    auto* bar = form->findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GE(bar->actions().size(), 5);
+    for (QAction* title : bar->actions()) {
+        SCOPED_TRACE(title->text().toStdString());
+        const QKeySequence letter = QKeySequence::mnemonic(title->text());
+        ASSERT_FALSE(letter.isEmpty());
+        for (int press = 0; press < 2; ++press) {
+            pane->setFocus();
+            QTest::keyClick(pane, letter[0].key(), Qt::AltModifier);
+            QWidget* popup = QApplication::activePopupWidget();
+            ASSERT_NE(popup, nullptr) << "press " << press;
+            EXPECT_EQ(popup, title->menu());
+            QTest::keyClick(popup, Qt::Key_Escape);
+            QTest::keyClick(bar, Qt::Key_Escape);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        }
+    }
+
+    // Search, Find by keys alone: the menu bar holds the focus while its
+    // menu is open, and Find must still be for the pane, which holds the
+    // new page.
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_S, Qt::AltModifier);
+    QWidget* search = QApplication::activePopupWidget();
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(ui().SearchFind1->isEnabled());
+    EXPECT_TRUE(ui().SearchReplace1->isEnabled());
+    QTest::keyClick(search, Qt::Key_F);
+    TFindDialog* find = ui().FindDialog1;
+    ASSERT_TRUE(find->isVisible());
+    // The dialog's field, as typed into (offscreen, the dialog is not
+    // given the focus a window manager gives it).
+    QTest::keyClicks(find->FindWhat, QStringLiteral("New Page"));
+    QTest::keyClick(find->FindWhat, Qt::Key_Return);
+    EXPECT_EQ(pane->selectedText(), QStringLiteral("New Page"));
+    find->hide();
+}
+
 // Tab from the first control visits every control that takes the focus
 // once, in reading order (no step goes back up the window, except the
 // wrap to the first), and comes back to the first.
@@ -242,6 +287,42 @@ void expectTabWalk(QWidget* window)
     }
 }
 
+// The Alt letters of the controls that window shows, each with the
+// controls that own it: the menu bar's titles, the buttons' and group
+// boxes' mnemonics, the labels' that lead to a buddy, and the tabs'.
+std::map<QChar, QStringList> altLetters(QWidget* window)
+{
+    std::map<QChar, QStringList> owners;
+    auto add = [&owners](const QString& text, const QString& owner) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(text);
+        if (!mnemonic.isEmpty())
+            owners[QChar(mnemonic[0].key()).toUpper()] << owner + QLatin1String(" \"") + text + QLatin1Char('"');
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->window() != window)
+            continue;
+        if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+            for (QAction* a : bar->actions())
+                if (a->isVisible())
+                    add(a->text(), QStringLiteral("menu"));
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            if (!button->shortcut().isEmpty() && (button->shortcut()[0].keyboardModifiers() & Qt::AltModifier))
+                add(button->text(), QLatin1String(w->metaObject()->className()));
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->buddy())
+                add(label->text(), QStringLiteral("label"));
+        } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+            if (box->isCheckable() || box->focusProxy())
+                add(box->title(), QStringLiteral("group"));
+        } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isTabVisible(i))
+                    add(tabs->tabText(i), QStringLiteral("tab"));
+        }
+    }
+    return owners;
+}
+
 TEST_F(KeyboardTest, TabVisitsEveryControlOnceInReadingOrder)
 {
     const struct {
@@ -265,6 +346,10 @@ TEST_F(KeyboardTest, TabVisitsEveryControlOnceInReadingOrder)
             if (w.pages)
                 w.pages->setCurrentIndex(page);
             expectTabWalk(w.window);
+            for (const auto& [letter, owners] : altLetters(w.window))
+                EXPECT_EQ(owners.size(), 1) << "Alt+" << QString(letter).toStdString() << " in "
+                                            << w.window->objectName().toStdString() << ": "
+                                            << owners.join(QStringLiteral(", ")).toStdString();
         }
         if (w.window != form)
             w.window->hide();
