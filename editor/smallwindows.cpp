@@ -20,6 +20,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <algorithm>
+
 namespace vorn {
 
 namespace {
@@ -57,7 +59,9 @@ TForm2::TForm2()
     Label1->setFont(times);
     Label1->adjustSize();
     Label2 = label(this, QStringLiteral("Version:"), 40, 64, 16);
-    Label3 = label(this, QStringLiteral("3.0.2"), 104, 65, 13, true);
+    // The number keeps its place unless this system's font makes "Version:"
+    // wider than the room before it.
+    Label3 = label(this, QStringLiteral("3.0.2"), std::max(104, Label2->geometry().right() + 1 + 8), 65, 13, true);
     auto* group = new QGroupBox(this);
     group->setGeometry(32, 96, 273, 65);
     Label5 = label(group, QString(), 16, 24, 11);

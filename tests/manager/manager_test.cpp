@@ -2,12 +2,14 @@
 // insert buttons and the clipboard, Frames, and the quick code lists it shows.
 #include "support.h"
 
+#include "codegen/form5.h"
 #include "editor/preview.h"
 #include "editor/recovery.h"
 #include "editor/smallwindows.h"
 #include "platform/file_widgets.h"
 #include "platform/journal.h"
 #include "projects/frmprojects.h"
+#include "projects/pickers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWebEngineView>
@@ -448,6 +451,72 @@ TEST_F(ManagerTest, YesWithoutASaveStopsEveryCommandThatAsked)
     ui().FileExit1->trigger();
     EXPECT_EQ(closed.count(), 0);
     EXPECT_EQ(listJournals(recoveryFolder()).size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Where a control's text lies in its window: labels laid out at fixed
+// places must leave room for the text in this system's fonts.
+QRect textArea(QWidget* w, QWidget* window)
+{
+    QSize size = w->size();
+    if (qobject_cast<QLabel*>(w))
+        size.setWidth(std::max(size.width(), w->sizeHint().width()));
+    return {w->mapTo(window, QPoint(0, 0)), size};
+}
+
+TEST_F(ManagerTest, NoTextOfAWindowRunsIntoAnother)
+{
+    const struct {
+        QWidget* window;
+        QTabWidget* pages;
+    } windows[] = {
+        {manager, manager->PageControl1},
+        {editor->Form2, nullptr},
+        {editor->Form3, nullptr},
+        {editor->Form5, editor->Form5->PageControl1},
+        {editor->frmprojects, editor->frmprojects->PageControl1},
+        {editor->frmnewedit, nullptr},
+        {editor->frmopenlists, nullptr},
+        {editor->frmopenlist1list2, nullptr},
+        {editor->frmexcodlist1, nullptr},
+        {editor->frmoecodlist, nullptr},
+        {editor->Form8, nullptr},
+        {editor->ImageInsert, nullptr},
+        {editor->frmnotsaved, nullptr},
+        {form, nullptr},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window->objectName().toStdString());
+        w.window->show();
+        for (int page = 0; page < (w.pages ? w.pages->count() : 1); ++page) {
+            if (w.pages)
+                w.pages->setCurrentIndex(page);
+            std::vector<QWidget*> texts;
+            for (QWidget* c : w.window->findChildren<QWidget*>())
+                // (A tab bar's own scroll buttons sit as Qt places them.)
+                if (c->isVisible() && !c->objectName().startsWith(QLatin1String("qt_")) &&
+                    !qobject_cast<QTabBar*>(c->parentWidget()) &&
+                    (qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c)))
+                    texts.push_back(c);
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                for (std::size_t j = i + 1; j < texts.size(); ++j) {
+                    QWidget* a = texts[i];
+                    QWidget* b = texts[j];
+                    if (a->isAncestorOf(b) || b->isAncestorOf(a))
+                        continue;
+                    EXPECT_FALSE(textArea(a, w.window).intersects(textArea(b, w.window)))
+                        << a->metaObject()->className() << " " << a->objectName().toStdString() << " \""
+                        << a->property("text").toString().toStdString() << "\" and "
+                        << b->metaObject()->className() << " " << b->objectName().toStdString() << " \""
+                        << b->property("text").toString().toStdString() << "\" (page " << page << ")";
+                }
+        }
+        if (w.window != form)
+            w.window->hide();
+    }
 }
 
 } // namespace
