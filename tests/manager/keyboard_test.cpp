@@ -354,6 +354,16 @@ TEST_F(KeyboardTest, TabVisitsEveryControlOnceInReadingOrder)
         if (w.window != form)
             w.window->hide();
     }
+    // The search dialogs, whose focus offscreen does not follow the keys.
+    for (QWidget* dialog : std::initializer_list<QWidget*>{ui().FindDialog1, ui().ReplaceDialog1}) {
+        dialog->show();
+        for (const auto& [letter, owners] : altLetters(dialog))
+            EXPECT_EQ(owners.size(), 1) << "Alt+" << QString(letter).toStdString() << " in "
+                                        << dialog->objectName().toStdString() << ": "
+                                        << owners.join(QStringLiteral(", ")).toStdString();
+        EXPECT_GE(altLetters(dialog).size(), 6u) << dialog->objectName().toStdString();
+        dialog->hide();
+    }
 }
 
 } // namespace
