@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
@@ -173,6 +174,14 @@ void applySettings(EditorWindows& w, const std::string& file)
     TForm1* main = w.Form1;
     TForm4* preview = w.Form4;
     Tfrmmanager* manager = w.frmmanager;
+    // A window that grows to its layout's minimum only when it first shows
+    // is then placed by its client area, not its frame: under X11 the
+    // manager came up a title bar higher than saved, and crept up at every
+    // start. Each takes its size first.
+    for (QWidget* window : {static_cast<QWidget*>(main), static_cast<QWidget*>(preview),
+                            static_cast<QWidget*>(manager)})
+        if (QLayout* layout = window->layout())
+            layout->activate();
     setOuterHeight(main, s.main.height);
     setOuterWidth(main, s.main.width);
     setOuterLeft(main, s.main.left);

@@ -193,6 +193,23 @@ TEST_F(StartupTest, WindowPlacesAreAppliedAsOuterGeometryAndWrittenBack)
         << written();
 }
 
+TEST_F(StartupTest, AWindowIsPlacedAtTheSizeItShowsAt)
+{
+    // One that grows when it first shows is placed by its client area under
+    // X11, a title bar higher than asked for.
+    ini = "[Vorn options]\r\nShow Manager Start=0\r\n"
+          "[Vorn Interface]\r\nLeft Manager=80\r\nTop Manager=90\r\n";
+    writeBytes(settingsPath(), ini);
+    start();
+    QWidget* manager = editor->frmmanager;
+    ASSERT_FALSE(manager->isVisible());
+    const QSize placed = manager->size();
+    manager->show();
+    EXPECT_EQ(manager->size(), placed);
+    EXPECT_EQ(manager->frameGeometry().topLeft(), QPoint(80, 90));
+    manager->hide();
+}
+
 TEST_F(StartupTest, MissingPlacesGiveTheCornerAndTheSmallestSizeAndLostScreensAreLeft)
 {
     // No "Vorn Interface" keys for the main window; the preview on a screen
