@@ -323,44 +323,25 @@ std::map<QChar, QStringList> altLetters(QWidget* window)
     return owners;
 }
 
+// Each Alt letter of the window leads to one control.
+void expectOwnLetters(QWidget* window)
+{
+    for (const auto& [letter, owners] : altLetters(window))
+        EXPECT_EQ(owners.size(), 1) << "Alt+" << QString(letter).toStdString() << " in "
+                                    << window->objectName().toStdString() << ": "
+                                    << owners.join(QStringLiteral(", ")).toStdString();
+}
+
 TEST_F(KeyboardTest, TabVisitsEveryControlOnceInReadingOrder)
 {
-    const struct {
-        QWidget* window;
-        QTabWidget* pages;
-    } windows[] = {
-        {manager, manager->PageControl1},
-        {editor->Form5, editor->Form5->PageControl1},
-        {editor->frmprojects, editor->frmprojects->PageControl1},
-        {editor->frmnewedit, nullptr},
-        {editor->frmopenlists, nullptr},
-        {editor->frmopenlist1list2, nullptr},
-        {editor->frmexcodlist1, nullptr},
-        {editor->frmoecodlist, nullptr},
-        {editor->Form8, nullptr},
-        {editor->ImageInsert, nullptr},
-        {form, nullptr},
-    };
-    for (const auto& w : windows) {
-        for (int page = 0; page < (w.pages ? w.pages->count() : 1); ++page) {
-            if (w.pages)
-                w.pages->setCurrentIndex(page);
-            expectTabWalk(w.window);
-            for (const auto& [letter, owners] : altLetters(w.window))
-                EXPECT_EQ(owners.size(), 1) << "Alt+" << QString(letter).toStdString() << " in "
-                                            << w.window->objectName().toStdString() << ": "
-                                            << owners.join(QStringLiteral(", ")).toStdString();
-        }
-        if (w.window != form)
-            w.window->hide();
-    }
+    forEveryPage(keyboardWindows(), [](QWidget* window, int) {
+        expectTabWalk(window);
+        expectOwnLetters(window);
+    });
     // The search dialogs, whose focus offscreen does not follow the keys.
     for (QWidget* dialog : std::initializer_list<QWidget*>{ui().FindDialog1, ui().ReplaceDialog1}) {
         dialog->show();
-        for (const auto& [letter, owners] : altLetters(dialog))
-            EXPECT_EQ(owners.size(), 1) << "Alt+" << QString(letter).toStdString() << " in "
-                                        << dialog->objectName().toStdString() << ": "
-                                        << owners.join(QStringLiteral(", ")).toStdString();
+        expectOwnLetters(dialog);
         EXPECT_GE(altLetters(dialog).size(), 6u) << dialog->objectName().toStdString();
         dialog->hide();
     }

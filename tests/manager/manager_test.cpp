@@ -469,54 +469,32 @@ QRect textArea(QWidget* w, QWidget* window)
 
 TEST_F(ManagerTest, NoTextOfAWindowRunsIntoAnother)
 {
-    const struct {
-        QWidget* window;
-        QTabWidget* pages;
-    } windows[] = {
-        {manager, manager->PageControl1},
-        {editor->Form2, nullptr},
-        {editor->Form3, nullptr},
-        {editor->Form5, editor->Form5->PageControl1},
-        {editor->frmprojects, editor->frmprojects->PageControl1},
-        {editor->frmnewedit, nullptr},
-        {editor->frmopenlists, nullptr},
-        {editor->frmopenlist1list2, nullptr},
-        {editor->frmexcodlist1, nullptr},
-        {editor->frmoecodlist, nullptr},
-        {editor->Form8, nullptr},
-        {editor->ImageInsert, nullptr},
-        {editor->frmnotsaved, nullptr},
-        {form, nullptr},
+    auto check = [](QWidget* window, int page) {
+        std::vector<QWidget*> texts;
+        for (QWidget* c : window->findChildren<QWidget*>())
+            // (A tab bar's own scroll buttons sit as Qt places them.)
+            if (c->isVisible() && !c->objectName().startsWith(QLatin1String("qt_")) &&
+                !qobject_cast<QTabBar*>(c->parentWidget()) &&
+                (qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c)))
+                texts.push_back(c);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size(); ++j) {
+                QWidget* a = texts[i];
+                QWidget* b = texts[j];
+                if (a->isAncestorOf(b) || b->isAncestorOf(a))
+                    continue;
+                EXPECT_FALSE(textArea(a, window).intersects(textArea(b, window)))
+                    << a->metaObject()->className() << " " << a->objectName().toStdString() << " \""
+                    << a->property("text").toString().toStdString() << "\" and " << b->metaObject()->className()
+                    << " " << b->objectName().toStdString() << " \"" << b->property("text").toString().toStdString()
+                    << "\" (page " << page << ")";
+            }
     };
-    for (const auto& w : windows) {
-        SCOPED_TRACE(w.window->objectName().toStdString());
-        w.window->show();
-        for (int page = 0; page < (w.pages ? w.pages->count() : 1); ++page) {
-            if (w.pages)
-                w.pages->setCurrentIndex(page);
-            std::vector<QWidget*> texts;
-            for (QWidget* c : w.window->findChildren<QWidget*>())
-                // (A tab bar's own scroll buttons sit as Qt places them.)
-                if (c->isVisible() && !c->objectName().startsWith(QLatin1String("qt_")) &&
-                    !qobject_cast<QTabBar*>(c->parentWidget()) &&
-                    (qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c)))
-                    texts.push_back(c);
-            for (std::size_t i = 0; i < texts.size(); ++i)
-                for (std::size_t j = i + 1; j < texts.size(); ++j) {
-                    QWidget* a = texts[i];
-                    QWidget* b = texts[j];
-                    if (a->isAncestorOf(b) || b->isAncestorOf(a))
-                        continue;
-                    EXPECT_FALSE(textArea(a, w.window).intersects(textArea(b, w.window)))
-                        << a->metaObject()->className() << " " << a->objectName().toStdString() << " \""
-                        << a->property("text").toString().toStdString() << "\" and "
-                        << b->metaObject()->className() << " " << b->objectName().toStdString() << " \""
-                        << b->property("text").toString().toStdString() << "\" (page " << page << ")";
-                }
-        }
-        if (w.window != form)
-            w.window->hide();
-    }
+    // The windows the keyboard reaches, and those it does not.
+    std::vector<WindowPages> windows{{editor->Form2, nullptr}, {editor->Form3, nullptr}, {editor->frmnotsaved, nullptr}};
+    for (const WindowPages& w : keyboardWindows())
+        windows.push_back(w);
+    forEveryPage(windows, check);
 }
 
 } // namespace

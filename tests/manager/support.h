@@ -3,15 +3,21 @@
 // template copied from data/), and helpers to drive lists and modal windows.
 #include "tests/editor/support.h"
 
+#include "codegen/form5.h"
+#include "editor/smallwindows.h"
 #include "manager/manager.h"
 #include "manager/quickcode.h"
 #include "platform/file_widgets.h"
+#include "projects/frmprojects.h"
+#include "projects/pickers.h"
 
 #include <QDialog>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 namespace vorn::test {
 
@@ -77,6 +83,43 @@ protected:
             if (d->isVisible())
                 d->reject();  // never leave a test waiting on a modal window
         });
+    }
+
+    // A window and its pages, where it has them.
+    struct WindowPages {
+        QWidget* window;
+        QTabWidget* pages;
+    };
+    // The windows that take the keyboard: the main window last.
+    std::vector<WindowPages> keyboardWindows() const
+    {
+        return {{manager, manager->PageControl1},
+                {editor->Form5, editor->Form5->PageControl1},
+                {editor->frmprojects, editor->frmprojects->PageControl1},
+                {editor->frmnewedit, nullptr},
+                {editor->frmopenlists, nullptr},
+                {editor->frmopenlist1list2, nullptr},
+                {editor->frmexcodlist1, nullptr},
+                {editor->frmoecodlist, nullptr},
+                {editor->Form8, nullptr},
+                {editor->ImageInsert, nullptr},
+                {form, nullptr}};
+    }
+    // Runs check(window, page) on each page of each window, the window shown
+    // (and hidden again after, but for the main window).
+    void forEveryPage(const std::vector<WindowPages>& windows, const std::function<void(QWidget*, int)>& check)
+    {
+        for (const WindowPages& w : windows) {
+            SCOPED_TRACE(w.window->objectName().toStdString());
+            w.window->show();
+            for (int page = 0; page < (w.pages ? w.pages->count() : 1); ++page) {
+                if (w.pages)
+                    w.pages->setCurrentIndex(page);
+                check(w.window, page);
+            }
+            if (w.window != form)
+                w.window->hide();
+        }
     }
 
     Tfrmmanager* manager = nullptr;
