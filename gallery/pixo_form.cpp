@@ -286,6 +286,7 @@ void TForm1::Drive1Change()
 
 void TForm1::Dir1Change()
 {
+    sourceRead_ = true;
     files1->setDirectory(Dir1->directory());
     thumb1.InFiles.clear();
     if (files1->count() == 0)
@@ -346,6 +347,13 @@ void TForm1::FileListBox1Click()
 
 void TForm1::dxButton2Click()
 {
+    // The folders the lists show count as chosen: a build from the folder
+    // Step 1 starts in made its pages but no thumbnails, and an empty output
+    // field put the gallery in the root folder.
+    if (!sourceRead_)
+        Dir1Change();
+    if (output1->text().isEmpty())
+        output1->setText(DirectoryListBox1->directory());
     GallerySettings s;
     for (int i = 0; i < files1->count(); ++i)
         s.pictures.push_back(toPath(files1->filePath(i)));

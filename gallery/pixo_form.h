@@ -84,6 +84,7 @@ private:
     QLineEdit* labelledEdit(QWidget* parent, const QString& label, const QString& text, int x, int y, int w);
     void showPreview(const QString& path);
     QList<QLabel*> fieldLabels_; // labels of titel1 and col1 to col5, hidden with them
+    bool sourceRead_ = false;    // Dir1Change has read a folder
 };
 
 } // namespace pixo

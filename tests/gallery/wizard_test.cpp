@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QDir>
 #include <QTabBar>
 #include <QTest>
 #include <filesystem>
@@ -108,6 +109,48 @@ TEST_F(Wizard, BuildsAGalleryFromChoosingAFolderToDone)
     EXPECT_EQ(fixture::decodeJpeg(fixture::readBytes((dir / "out" / "thumbs" / "tn_a.jpg").string())).width, 30);
     EXPECT_EQ(fixture::decodeJpeg(fixture::readBytes((dir / "out" / "thumbs" / "tn_b.JPG").string())).width, 40);
     EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// The folders the lists start in, used as they are: Step 1's pictures get
+// their thumbnails, and with the output field left empty the gallery goes
+// to the folder Step 2's list shows.
+TEST_F(Wizard, TheFoldersTheListsStartInCountAsChosen)
+{
+    const std::string a = jpeg("a.jpg", 300, 300), b = jpeg("b.jpg", 200, 100);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(q(dir / "src"));
+    struct Back {
+        QString to;
+        ~Back() { QDir::setCurrent(to); }
+    } back{before};
+
+    const struct {
+        const char* name;
+        bool chooseOutput;
+        fs::path out;
+    } cases[] = {
+        {"output chosen", true, dir / "out"},
+        {"output field empty", false, dir / "src"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pixo::TForm1 form;
+        form.show();
+        ASSERT_EQ(form.files1->count(), 2);
+        if (c.chooseOutput)
+            open(form.DirectoryListBox1, dir, "out");
+        ASSERT_EQ(form.output1->text().isEmpty(), !c.chooseOutput);
+        form.PageControl1->setCurrentIndex(4);
+        QTest::mouseClick(form.dxButton2, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.messagelbl1->text() == QStringLiteral("DONE!!!!"); }, 10000));
+        EXPECT_TRUE(dialogs.boxes.empty());
+        EXPECT_EQ(form.output1->text(), q(c.out));
+        EXPECT_TRUE(fs::exists(c.out / "index.htm"));
+        EXPECT_TRUE(fs::exists(c.out / "images" / "b.jpg"));
+        EXPECT_EQ(form.thumb1.InFiles, (std::vector<std::string>{a, b}));
+        EXPECT_EQ(fixture::decodeJpeg(fixture::readBytes((c.out / "thumbs" / "tn_a.jpg").string())).width, 30);
+        EXPECT_EQ(fixture::decodeJpeg(fixture::readBytes((c.out / "thumbs" / "tn_b.jpg").string())).width, 20);
+    }
 }
 
 TEST_F(Wizard, TemplateSwitchAndTemplatePicker)
