@@ -347,9 +347,9 @@ void TForm1::FileListBox1Click()
 
 void TForm1::dxButton2Click()
 {
-    // The folders the lists show count as chosen: a build from the folder
-    // Step 1 starts in made its pages but no thumbnails, and an empty output
-    // field put the gallery in the root folder.
+    // The folders the lists show count as chosen. Otherwise a build from the
+    // folder Step 1 starts in would make pages without thumbnails, and an
+    // empty output field would put the gallery in the root folder.
     if (!sourceRead_)
         Dir1Change();
     if (output1->text().isEmpty())
