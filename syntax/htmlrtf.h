@@ -63,10 +63,13 @@ public:
     // take the comment colour; a quoted attribute value the string colour.
     static int FragmentColor(int color, std::string_view token)
     {
-        int result = StartsWithSlashes(token) ? KindColor(kComment) : color;
+        return StartsWithSlashes(token) ? KindColor(kComment) : FragmentColorWithoutSlashes(color, token);
+    }
+    static int FragmentColorWithoutSlashes(int color, std::string_view token)
+    {
         if (color == KindColor(kAttributeValue) && !token.empty() && token[0] == '"')
-            result = KindColor(kString);
-        return result;
+            return KindColor(kString);
+        return color;
     }
 
     // The entity a text token found just after its end.

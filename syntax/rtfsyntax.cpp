@@ -50,10 +50,13 @@ const std::uint8_t TRTFSyntax::kNeedsEscape[256] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0,  // 0x70: braces
 };
 
-TRTFSyntax::TCleanLimit::TCleanLimit(const char* text, std::ptrdiff_t from, std::ptrdiff_t end)
-    : text_(text), end_(end), blockLimit_(end + 1 - kCleanBlock)
+TRTFSyntax::TCleanLimit::TCleanLimit(const char* text, std::ptrdiff_t from, std::ptrdiff_t end, bool slashes)
+    : text_(text), end_(end), blockLimit_(end + 1 - kCleanBlock), slashes_(end)
 {
-    Find(from);
+    FindSpecial(from);
+    if (slashes)
+        FindSlashes(from);
+    SetLimit();
 }
 
 char* TRTFSyntax::TCleanLimit::PutEscaped(char* out, std::ptrdiff_t from, std::ptrdiff_t to)
@@ -70,13 +73,22 @@ char* TRTFSyntax::TCleanLimit::PutEscaped(char* out, std::ptrdiff_t from, std::p
         *out++ = '\\';
         *out++ = text_[special_];
         from = special_ + 1;
-        Find(from);
+        FindSpecial(from);
     }
     putRun(to);
+    // A "//" that begins before to is no later token's.
+    if (slashes_ < to)
+        FindSlashes(to);
+    SetLimit();
     return out;
 }
 
-void TRTFSyntax::TCleanLimit::Find(std::ptrdiff_t from)
+void TRTFSyntax::TCleanLimit::SetLimit()
+{
+    limit_ = std::min({special_, slashes_ + 1, blockLimit_});
+}
+
+void TRTFSyntax::TCleanLimit::FindSpecial(std::ptrdiff_t from)
 {
     // Sixteen bytes a step: strpbrk's set-up cost shows where specials are
     // close together (SQL strings full of backslashes).
@@ -93,7 +105,6 @@ void TRTFSyntax::TCleanLimit::Find(std::ptrdiff_t from)
                                          _mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)));
         if (const int mask = _mm_movemask_epi8(hit)) {
             special_ = p - text_ + __builtin_ctz(static_cast<unsigned>(mask));
-            limit_ = std::min(special_, blockLimit_);
             return;
         }
     }
@@ -101,10 +112,34 @@ void TRTFSyntax::TCleanLimit::Find(std::ptrdiff_t from)
     for (; p < end; ++p) {
         if (kNeedsEscape[static_cast<std::uint8_t>(*p)]) {
             special_ = p - text_;
-            break;
+            return;
         }
     }
-    limit_ = std::min(special_, blockLimit_);
+}
+
+void TRTFSyntax::TCleanLimit::FindSlashes(std::ptrdiff_t from)
+{
+    const char* p = text_ + from;
+    const char* const end = text_ + end_;
+    slashes_ = end_;
+#ifdef __SSE2__
+    // The second load reads one byte further, up to the NUL at the most.
+    const __m128i slash = _mm_set1_epi8('/');
+    for (; end - p >= 16; p += 16) {
+        const __m128i first = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), slash);
+        const __m128i second = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), slash);
+        if (const int mask = _mm_movemask_epi8(_mm_and_si128(first, second))) {
+            slashes_ = p - text_ + __builtin_ctz(static_cast<unsigned>(mask));
+            return;
+        }
+    }
+#endif
+    for (; end - p >= 2; ++p) {
+        if (p[0] == '/' && p[1] == '/') {
+            slashes_ = p - text_;
+            return;
+        }
+    }
 }
 
 TRtfWriter::TRtfWriter(TStream& stream)

@@ -149,12 +149,13 @@ protected:
     // Where a token may be copied without a look at its bytes: a text
     // position, the text's NUL at end. Tokens that end at or before Limit()
     // hold no byte that needs an escape, and kCleanBlock bytes from their
-    // start may be read (the NUL is the last byte that may). A token past
-    // it goes through PutEscaped, which moves the limit on.
+    // start may be read (the NUL is the last byte that may); with slashes,
+    // they hold no "//" either. A token past it goes through PutEscaped,
+    // which moves the limit on.
     class TCleanLimit {
     public:
         static constexpr std::ptrdiff_t kCleanBlock = 32;
-        TCleanLimit(const char* text, std::ptrdiff_t from, std::ptrdiff_t end);
+        TCleanLimit(const char* text, std::ptrdiff_t from, std::ptrdiff_t end, bool slashes = false);
         std::ptrdiff_t Limit() const { return limit_; }
         // Writes the text from from to to at out with its specials escaped,
         // copying the runs between them whole; the limit then holds for the
@@ -162,12 +163,17 @@ protected:
         char* PutEscaped(char* out, std::ptrdiff_t from, std::ptrdiff_t to);
 
     private:
-        void Find(std::ptrdiff_t from);
+        void FindSpecial(std::ptrdiff_t from);
+        void FindSlashes(std::ptrdiff_t from);
+        void SetLimit();
 
         const char* text_;
         std::ptrdiff_t end_;
         std::ptrdiff_t blockLimit_;
         std::ptrdiff_t special_ = 0;  // the next byte to escape, or end_
+        // The next "//" if slashes were asked for, else end_: a token that
+        // ends just past its first "/" does not hold it.
+        std::ptrdiff_t slashes_ = 0;
         std::ptrdiff_t limit_ = 0;
     };
 

@@ -145,7 +145,7 @@ protected:
         if (FTokenKind == Conv::kEnd)
             return;
         const std::ptrdiff_t end = FTokenStart + static_cast<std::ptrdiff_t>(std::strlen(FSource + FTokenStart));
-        TCleanLimit clean(FSource, FTokenStart, end);
+        TCleanLimit clean(FSource, FTokenStart, end, KnowsColorWithoutSlashes());
         static_assert(4 + sizeof(TRtfWords) + TCleanLimit::kCleanBlock <= kFragmentSlack + 4,
                       "a line break's word, the opening words and a clean block within the slack");
         // The cursor stays here, in a register, while the room lasts.
@@ -164,10 +164,12 @@ protected:
                 p += 4;
             }
             if (FPosition <= clean.Limit()) {
-                p = PutTokenFragment(p, text, [text](char* q) { return PutClean(q, text); });
+                p = PutTokenFragment<KnowsColorWithoutSlashes()>(p, text,
+                                                                 [text](char* q) { return PutClean(q, text); });
             } else {
                 const std::ptrdiff_t from = FTokenStart, to = FPosition;
-                p = PutTokenFragment(p, text, [&clean, from, to](char* q) { return clean.PutEscaped(q, from, to); });
+                p = PutTokenFragment<false>(p, text,
+                                            [&clean, from, to](char* q) { return clean.PutEscaped(q, from, to); });
             }
             self.Conv::Advance();
         } while (FTokenKind != Conv::kEnd);
@@ -260,13 +262,36 @@ protected:
         return !requires(int color, std::string_view token) { Conv::FragmentColor(color, token); } &&
                !std::is_same_v<decltype(&Conv::TokenColor), int (Conv::*)()>;
     }
-    // The current token's fragment around the text that put writes.
-    template <class PutText>
+    // Whether the converter says what colour a fragment whose token holds
+    // no "//" takes, so that the token loop looks for "//" in the text ahead
+    // instead of in every token: Conv::FragmentColorWithoutSlashes(color,
+    // token), or Conv::kRecolorsOnlySlashes, which makes it the kind's.
+    static constexpr bool RecolorsOnlySlashes()
+    {
+        if constexpr (requires { Conv::kRecolorsOnlySlashes; }) {
+            static_assert(!std::is_same_v<decltype(&Conv::TokenColor), int (Conv::*)()>,
+                          "a kind's colour is its tokens' colour");
+            return Conv::kRecolorsOnlySlashes;
+        } else {
+            return false;
+        }
+    }
+    static constexpr bool KnowsColorWithoutSlashes()
+    {
+        return RecolorsOnlySlashes() ||
+               requires(int color, std::string_view token) { Conv::FragmentColorWithoutSlashes(color, token); };
+    }
+    // The current token's fragment around the text that put writes; a
+    // token known to hold no "//" (withoutSlashes) takes its colour without
+    // the look for them.
+    template <bool withoutSlashes = false, class PutText>
     char* PutTokenFragment(char* p, std::string_view text, PutText put)
     {
-        if constexpr (KindColored()) {
+        if constexpr (KindColored() || (withoutSlashes && RecolorsOnlySlashes())) {
             const auto& words = Looks::kKindWords[FTokenKind];
             return PutClosing(put(PutWords(p, words.opening)), words);
+        } else if constexpr (withoutSlashes) {
+            return PutColored(p, Conv::FragmentColorWithoutSlashes(Self().Conv::TokenColor(), text), put);
         } else {
             return PutColored(p, TokenFragmentColor(text), put);
         }

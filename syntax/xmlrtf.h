@@ -87,7 +87,8 @@ public:
 
     void Advance() override;
 
-    // Script comments ("//") take the text colour.
+    // Script comments ("//") take the text colour; no other token changes.
+    static constexpr bool kRecolorsOnlySlashes = true;
     static int FragmentColor(int color, std::string_view token)
     {
         return StartsWithSlashes(token) ? KindColor(kText) : color;

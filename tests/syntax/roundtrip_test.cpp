@@ -111,3 +111,20 @@ TEST(RoundTrip, HostileInputs)
         }
     }
 }
+
+// Markup recolours a token that starts with "//" (after blanks); the fast
+// path finds them in the text ahead, so slide them past every place in a
+// 16-byte block and every distance from the end.
+TEST(RoundTrip, SlashesWhereverTheyFall)
+{
+    const std::string line = "<a href=\"//x\" b='y//z'>// t</a> <!-- //c -->/{//}\\// /\r\n  //<c d=//e>x///";
+    for (std::string_view syntax : {"HTML", "XML"}) {
+        for (std::size_t pad = 0; pad < 17; ++pad) {
+            const std::string text = std::string(pad, ' ') + line + line;
+            for (std::size_t n = text.size() - line.size(); n <= text.size(); ++n) {
+                SCOPED_TRACE(std::string(syntax) + " pad " + std::to_string(pad) + " length " + std::to_string(n));
+                ASSERT_EQ(checkRoundTrip(syntax, text.substr(0, n)), "");
+            }
+        }
+    }
+}
