@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -101,6 +102,12 @@ void TForm1::colourRest()
 
 void TForm1::Edit1Change()
 {
+    // A count of replacements says nothing about the text once it changed
+    // again (an undo, say).
+    if (hintSaysReplaced_) {
+        hintSaysReplaced_ = false;
+        StatusHint->clear();
+    }
     RecolourPane(PassKind::Edit1Change);
 }
 

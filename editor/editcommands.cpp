@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QRegularExpression>
 
 #include <memory>
 #include <optional>
@@ -161,13 +162,29 @@ void TForm1::updateFindEnabled()
     SearchReplace1->setEnabled(enabled);
 }
 
-void TForm1::SearchFind1Execute()
+QString TForm1::takeFindTarget()
 {
     // The dialog takes the focus: remember the control it is to search. The
     // dialog's own field is never the one searched.
     QWidget* w = focusedEdit();
-    if (w && w->window() != FindDialog1 && w->window() != ReplaceDialog1)
-        findTarget_ = w;
+    if (!w || w->window() == FindDialog1 || w->window() == ReplaceDialog1)
+        return {};
+    findTarget_ = w;
+    constexpr long kLongest = 1000;  // bytes; more is no word or phrase to look for
+    QString selected;
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        selected = line->selectedText();
+    else if (Edit1->selectionEndPos() - Edit1->selectionStartPos() <= kLongest)
+        selected = Edit1->selectedText();
+    if (selected.size() > kLongest || selected.contains(QLatin1Char('\r')) || selected.contains(QLatin1Char('\n')))
+        return {};
+    return selected;
+}
+
+void TForm1::SearchFind1Execute()
+{
+    if (const QString selected = takeFindTarget(); !selected.isEmpty())
+        FindDialog1->setFindText(selected);
     FindDialog1->show();
     FindDialog1->raise();
     FindDialog1->activateWindow();
@@ -225,9 +242,10 @@ std::unique_ptr<TSearchPattern> compilePattern(TReplaceDialog* dialog)
 
 void TForm1::SearchReplace1Execute()
 {
-    QWidget* w = focusedEdit();
-    if (w && w->window() != FindDialog1 && w->window() != ReplaceDialog1)
-        findTarget_ = w;
+    if (const QString selected = takeFindTarget(); !selected.isEmpty()) {
+        ReplaceDialog1->FindWhat->setText(ReplaceDialog1->regularExpression() ? QRegularExpression::escape(selected)
+                                                                               : selected);
+    }
     ReplaceDialog1->show();
     ReplaceDialog1->raise();
     ReplaceDialog1->activateWindow();
@@ -334,6 +352,7 @@ void TForm1::ReplaceDialog1ReplaceAll()
     }
     StatusHint->setText(count == 1 ? QStringLiteral("Replaced 1 occurrence")
                                    : QStringLiteral("Replaced %1 occurrences").arg(count));
+    hintSaysReplaced_ = !field;
 }
 
 void TForm1::EditCopy1Execute()

@@ -187,6 +187,7 @@ bool TForm1::event(QEvent* e)
     // display; the long hints get a panel of their own instead.
     if (e->type() == QEvent::StatusTip) {
         StatusHint->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        hintSaysReplaced_ = false;
         return true;
     }
     return QMainWindow::event(e);

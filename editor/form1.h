@@ -269,6 +269,9 @@ private:
     void createActions();
     // Find Next, or Replace then Find Next, of the replace dialog.
     void replaceStep(bool replacing);
+    // Points Find and Replace at the focused edit control; returns its
+    // selection when that is a piece of one line, to search for.
+    QString takeFindTarget();
     void createMenus();
     void createBars();
     void writeCaretLine();
@@ -302,6 +305,7 @@ private:
     bool recovered_ = false;  // start-up took a recovery journal
     bool typingSyntax_ = false;
     QPointer<QWidget> findTarget_;                // the edit control Find and Replace search
+    bool hintSaysReplaced_ = false;               // until the pane's text next changes
     QMetaObject::Connection focusedTextChanged_;  // the focused field's text, for Find
     // What had the focus before the keyboard took it to the menu bar: the
     // control the menus' commands are for.

@@ -99,6 +99,7 @@ TEST_F(ReplaceTest, ReplaceAllIsOneUndoStepAndSaysHowMany)
     QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(paneText(), page);
     EXPECT_EQ(paneStyles(pane), expectedStyles(page, "HTML"));
+    EXPECT_EQ(ui().StatusHint->text(), QString()) << "the count outlived the text it counted";
     QTest::keyClick(pane, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(paneText(), replaced);
     // Nothing left to replace: the same message as Find's, the text untouched.
@@ -107,6 +108,49 @@ TEST_F(ReplaceTest, ReplaceAllIsOneUndoStepAndSaysHowMany)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], QStringLiteral("Text not found: \"cat\""));
     EXPECT_EQ(paneText(), replaced);
+}
+
+TEST_F(ReplaceTest, FindAndReplaceStartWithTheSelectedPieceOfALine)
+{
+    showForm();
+    load("<p>a.b</p>\r\n<p>axb a.b</p>\r\n");
+    TFindDialog* find = ui().FindDialog1;
+    TReplaceDialog* d = ui().ReplaceDialog1;
+    auto selectFirst = [this] {
+        pane->collapseSelectionAt(3);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(pane, Qt::Key_Right, Qt::ShiftModifier);
+    };
+    selectFirst();
+    QTest::keyClick(pane, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(find->FindWhat->text(), QStringLiteral("a.b"));
+    // Find Next goes on from the selection to the next one.
+    QTest::mouseClick(find->FindNext, Qt::LeftButton);
+    EXPECT_EQ(pane->selectionStartPos(), 19);
+    find->hide();
+    selectFirst();
+    QTest::keyClick(pane, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(d->FindWhat->text(), QStringLiteral("a.b"));
+    // With the expression box ticked, the selection is looked for as it
+    // stands: "axb" is no match.
+    clickBox(d->RegularExpression);
+    d->hide();
+    selectFirst();
+    QTest::keyClick(pane, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(d->FindWhat->text(), QStringLiteral("a\\.b"));
+    QTest::mouseClick(d->FindNext, Qt::LeftButton);
+    EXPECT_EQ(pane->selectionStartPos(), 19);
+    d->hide();
+    // Over a line end, or with nothing selected, the fields keep what they had.
+    pane->collapseSelectionAt(5);
+    QTest::keyClick(pane, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(pane, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(find->FindWhat->text(), QStringLiteral("a.b"));
+    find->hide();
+    pane->collapseSelectionAt(0);
+    QTest::keyClick(pane, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(d->FindWhat->text(), QStringLiteral("a\\.b"));
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(ReplaceTest, ReplaceReplacesTheFoundMatchAndGoesToTheNext)
