@@ -9,6 +9,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 
 namespace pixo {
 
@@ -88,6 +89,10 @@ TForm1::TForm1(QWidget* parent)
     dxButton1->setObjectName(QStringLiteral("dxButton1"));
     dxButton1->setGeometry(520, 333, 81, 27);
     connect(dxButton1, &QPushButton::clicked, this, &TForm1::dxButton1Click);
+    // Esc is the Close button, as in any window that has one; an open
+    // drop-down list takes its own Esc first.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, dxButton1,
+            &QPushButton::click);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setGeometry(192, 8, 409, 313);

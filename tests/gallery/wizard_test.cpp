@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QTabBar>
 #include <QTest>
@@ -274,6 +275,25 @@ TEST_F(Wizard, ClickingTheSelectedEntryActsAsSelectingIt)
 
 // Every control as a screen reader finds it: through the accessibility
 // interface, with the name it would say.
+TEST_F(Wizard, EscapeClosesItUnlessAListIsOpen)
+{
+    pixo::TForm1 form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.Drive1->setFocus();
+    form.Drive1->showPopup();
+    QWidget* list = QApplication::activePopupWidget();
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(form.isVisible()) << "the drop-down list's Esc closed the window";
+    form.PageControl1->setCurrentIndex(2);
+    form.DirectoryListBox1->setFocus();
+    QTest::keyClick(form.DirectoryListBox1, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+}
+
 TEST_F(Wizard, EveryControlHasAnAccessibleName)
 {
     pixo::TForm1 form;
