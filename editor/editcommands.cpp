@@ -162,6 +162,16 @@ void TForm1::updateFindEnabled()
     SearchReplace1->setEnabled(enabled);
 }
 
+void TForm1::showSearchDialog(QDialog* dialog, QLineEdit* findWhat)
+{
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    // What is typed next is a new search, not more of the last one.
+    findWhat->setFocus();
+    findWhat->selectAll();
+}
+
 QString TForm1::takeFindTarget()
 {
     // The dialog takes the focus: remember the control it is to search. The
@@ -185,9 +195,7 @@ void TForm1::SearchFind1Execute()
 {
     if (const QString selected = takeFindTarget(); !selected.isEmpty())
         FindDialog1->setFindText(selected);
-    FindDialog1->show();
-    FindDialog1->raise();
-    FindDialog1->activateWindow();
+    showSearchDialog(FindDialog1, FindDialog1->FindWhat);
 }
 
 void TForm1::FindDialog1Find()
@@ -246,9 +254,7 @@ void TForm1::SearchReplace1Execute()
         ReplaceDialog1->FindWhat->setText(ReplaceDialog1->regularExpression() ? QRegularExpression::escape(selected)
                                                                                : selected);
     }
-    ReplaceDialog1->show();
-    ReplaceDialog1->raise();
-    ReplaceDialog1->activateWindow();
+    showSearchDialog(ReplaceDialog1, ReplaceDialog1->FindWhat);
 }
 
 void TForm1::ReplaceDialog1Find() { replaceStep(false); }

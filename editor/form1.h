@@ -25,6 +25,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -272,6 +273,7 @@ private:
     // Points Find and Replace at the focused edit control; returns its
     // selection when that is a piece of one line, to search for.
     QString takeFindTarget();
+    void showSearchDialog(QDialog* dialog, QLineEdit* findWhat);
     void createMenus();
     void createBars();
     void writeCaretLine();

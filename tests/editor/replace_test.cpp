@@ -124,6 +124,7 @@ TEST_F(ReplaceTest, FindAndReplaceStartWithTheSelectedPieceOfALine)
     selectFirst();
     QTest::keyClick(pane, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(find->FindWhat->text(), QStringLiteral("a.b"));
+    EXPECT_EQ(find->FindWhat->selectedText(), QStringLiteral("a.b")) << "typing would add to it";
     // Find Next goes on from the selection to the next one.
     QTest::mouseClick(find->FindNext, Qt::LeftButton);
     EXPECT_EQ(pane->selectionStartPos(), 19);
@@ -150,6 +151,9 @@ TEST_F(ReplaceTest, FindAndReplaceStartWithTheSelectedPieceOfALine)
     pane->collapseSelectionAt(0);
     QTest::keyClick(pane, Qt::Key_H, Qt::ControlModifier);
     EXPECT_EQ(d->FindWhat->text(), QStringLiteral("a\\.b"));
+    // A kept search is selected too: typing starts a new one.
+    QTest::keyClicks(d->FindWhat, "x");
+    EXPECT_EQ(d->FindWhat->text(), QStringLiteral("x"));
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
