@@ -148,8 +148,12 @@ void Tfrmprojects::showFromMenu()
 void Tfrmprojects::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (!e->spontaneous())
+    if (!e->spontaneous()) {
         FormShow();
+        // Shown at start-up too, where it would open on the page tabs: the
+        // title is what the keyboard is for.
+        focusFirstControl(PageControl1->currentWidget());
+    }
 }
 
 void Tfrmprojects::FormShow()

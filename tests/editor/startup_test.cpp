@@ -492,6 +492,25 @@ TEST_F(StartupTest, QuitInTheProjectsWindowAtStartUpEndsTheProgramThroughShutdow
     }
 }
 
+TEST_F(FirstRunTest, TheProjectsWindowAtStartUpTakesTypingInItsTitle)
+{
+    QWidget* focused = nullptr;
+    QString title;
+    start({}, [&](ShowRecorder& r) {
+        r.closeProjects = [&] {
+            Tfrmprojects* projects = editor->frmprojects;
+            if (!QTest::qWaitForWindowActive(projects))
+                return projects->reject();
+            focused = QApplication::focusWidget();
+            QTest::keyClicks(focused, "Shop");
+            title = projects->projecttitle->text();
+            projects->reject();
+        };
+    });
+    EXPECT_EQ(focused, editor->frmprojects->projecttitle) << (focused ? focused->metaObject()->className() : "none");
+    EXPECT_EQ(title, QStringLiteral("Shop"));
+}
+
 TEST_F(StartupTest, FileOnTheCommandLineIsOpenedAfterStartUp)
 {
     writeBytes(path("site/page.php"), "<?php echo 1; ?>\r\n");
