@@ -88,58 +88,66 @@ void TRTFSyntax::TCleanLimit::SetLimit()
     limit_ = std::min({special_, slashes_ + 1, blockLimit_});
 }
 
+namespace {
+
+// The first position from from on, before end, that hit accepts, or end;
+// sixteen bytes a step where mask gives the hits of sixteen as bits.
+// strpbrk's set-up cost shows where hits are close together (SQL strings
+// full of backslashes).
+template <class Mask, class Hit>
+std::ptrdiff_t firstHit(const char* text, std::ptrdiff_t from, std::ptrdiff_t end, [[maybe_unused]] Mask mask,
+                        Hit hit)
+{
+    const char* p = text + from;
+    const char* const stop = text + end;
+#ifdef __SSE2__
+    for (; stop - p >= 16; p += 16)
+        if (const int bits = mask(p))
+            return p - text + __builtin_ctz(static_cast<unsigned>(bits));
+#endif
+    for (; p < stop; ++p)
+        if (hit(p))
+            return p - text;
+    return end;
+}
+
+} // namespace
+
 void TRTFSyntax::TCleanLimit::FindSpecial(std::ptrdiff_t from)
 {
-    // Sixteen bytes a step: strpbrk's set-up cost shows where specials are
-    // close together (SQL strings full of backslashes).
-    const char* p = text_ + from;
-    const char* const end = text_ + end_;
-    special_ = end_;
+    special_ = firstHit(
+        text_, from, end_,
+        [](const char* p) {
 #ifdef __SSE2__
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i open = _mm_set1_epi8('{');
-    const __m128i close = _mm_set1_epi8('}');
-    for (; end - p >= 16; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, backslash),
-                                         _mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)));
-        if (const int mask = _mm_movemask_epi8(hit)) {
-            special_ = p - text_ + __builtin_ctz(static_cast<unsigned>(mask));
-            return;
-        }
-    }
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')),
+                                                  _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')),
+                                                               _mm_cmpeq_epi8(v, _mm_set1_epi8('}')))));
+#else
+            (void)p;
+            return 0;
 #endif
-    for (; p < end; ++p) {
-        if (kNeedsEscape[static_cast<std::uint8_t>(*p)]) {
-            special_ = p - text_;
-            return;
-        }
-    }
+        },
+        [](const char* p) { return kNeedsEscape[static_cast<std::uint8_t>(*p)] != 0; });
 }
 
 void TRTFSyntax::TCleanLimit::FindSlashes(std::ptrdiff_t from)
 {
-    const char* p = text_ + from;
-    const char* const end = text_ + end_;
-    slashes_ = end_;
+    // The second byte of a pair may be the NUL at end, which is readable.
+    slashes_ = firstHit(
+        text_, from, end_,
+        [](const char* p) {
 #ifdef __SSE2__
-    // The second load reads one byte further, up to the NUL at the most.
-    const __m128i slash = _mm_set1_epi8('/');
-    for (; end - p >= 16; p += 16) {
-        const __m128i first = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), slash);
-        const __m128i second = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), slash);
-        if (const int mask = _mm_movemask_epi8(_mm_and_si128(first, second))) {
-            slashes_ = p - text_ + __builtin_ctz(static_cast<unsigned>(mask));
-            return;
-        }
-    }
+            const __m128i slash = _mm_set1_epi8('/');
+            const __m128i first = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), slash);
+            const __m128i second = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), slash);
+            return _mm_movemask_epi8(_mm_and_si128(first, second));
+#else
+            (void)p;
+            return 0;
 #endif
-    for (; end - p >= 2; ++p) {
-        if (p[0] == '/' && p[1] == '/') {
-            slashes_ = p - text_;
-            return;
-        }
-    }
+        },
+        [](const char* p) { return p[0] == '/' && p[1] == '/'; });
 }
 
 TRtfWriter::TRtfWriter(TStream& stream)
