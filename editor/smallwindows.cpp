@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
@@ -148,6 +149,18 @@ void Tfrmnotsaved::dxButton1Click()
 void Tfrmnotsaved::dxButton2Click()
 {
     reject();
+}
+
+void Tfrmnotsaved::keyPressEvent(QKeyEvent* e)
+{
+    // Y and N answer, as in any yes-or-no message box.
+    if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier) {
+        if (e->key() == Qt::Key_Y)
+            return dxButton1->click();
+        if (e->key() == Qt::Key_N)
+            return dxButton2->click();
+    }
+    QDialog::keyPressEvent(e);
 }
 
 Tfrmhelp1::Tfrmhelp1()

@@ -54,6 +54,9 @@ public:
     void dxButton1Click();
     void dxButton2Click();
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     std::function<void()> save_;
 };

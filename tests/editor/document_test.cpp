@@ -427,6 +427,27 @@ TEST_F(EditorTest, PromptNoGoesOnWithoutSaving)
     EXPECT_EQ(paneText(), kTemplate);
 }
 
+TEST_F(EditorTest, PromptTakesYAndNAsKeys)
+{
+    writeBytes(path("site/a.htm"), "<p>a</p>");
+    form->LoadDocument(path("site/a.htm"));
+    pane->setFocus();
+    QTest::keyClicks(pane, "x");
+    for (const auto& [key, saved] : {std::pair{Qt::Key_N, "<p>a</p>"}, std::pair{Qt::Key_Y, "x<p>a</p>"}}) {
+        bool ignored = false;
+        QTimer::singleShot(0, editor->frmnotsaved, [this, key = key, &ignored] {
+            Tfrmnotsaved* prompt = editor->frmnotsaved;
+            QTest::keyClick(prompt->focusWidget() ? prompt->focusWidget() : prompt, key);
+            ignored = prompt->isVisible();
+            if (ignored)
+                prompt->reject();
+        });
+        EXPECT_TRUE(form->AskToSave());
+        EXPECT_FALSE(ignored) << QTest::toString(QKeySequence(key)) << " left the prompt open";
+        EXPECT_EQ(readBytes(path("site/a.htm")), saved);
+    }
+}
+
 TEST_F(EditorTest, PromptYesSavesThenGoesOn)
 {
     writeBytes(path("site/a.htm"), "<p>a</p>");
