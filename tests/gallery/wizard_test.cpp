@@ -273,8 +273,6 @@ TEST_F(Wizard, ClickingTheSelectedEntryActsAsSelectingIt)
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
-// Every control as a screen reader finds it: through the accessibility
-// interface, with the name it would say.
 TEST_F(Wizard, EscapeClosesItUnlessAListIsOpen)
 {
     pixo::TForm1 form;
@@ -294,6 +292,8 @@ TEST_F(Wizard, EscapeClosesItUnlessAListIsOpen)
     EXPECT_FALSE(form.isVisible());
 }
 
+// Every control as a screen reader finds it: through the accessibility
+// interface, with the name it would say.
 TEST_F(Wizard, EveryControlHasAnAccessibleName)
 {
     pixo::TForm1 form;
