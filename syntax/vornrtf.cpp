@@ -6,6 +6,7 @@
 #include "syntax/rtfstream.h"
 #include "syntax/tokendump.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -37,10 +38,24 @@ std::string readStdin()
     return data;
 }
 
-// The text to convert, NUL-terminated. A regular file is read into memory
-// of its own, which the kernel may back with huge pages: a text of
-// megabytes then costs a few page faults, where mapping the file's own pages
-// costs one for every 4 KB.
+// What a bus error in the mapped file says: the file shrank while it was
+// read. Written before the file is mapped, since the handler may only call
+// what is safe in a signal handler.
+std::string busErrorMessage;
+
+extern "C" void onBusError(int)
+{
+    const ssize_t written = ::write(2, busErrorMessage.data(), busErrorMessage.size());
+    (void)written;
+    ::_exit(1);
+}
+
+// The text to convert, NUL-terminated. A regular file is mapped, so the
+// text is the page cache's own pages: a copy would take fresh memory, which
+// the kernel clears page by page (and a virtual machine's host may first
+// have to hand back). Past the file's end its last page reads zeros, which
+// end the text; an empty page after that one holds a NUL even where the
+// file fills it, or grows into it while it is read.
 class Input {
 public:
     explicit Input(const std::string* file)
@@ -52,25 +67,8 @@ public:
         }
         const vorn::UniqueFd fd(::open(file->c_str(), O_RDONLY | O_CLOEXEC));
         struct stat st {};
-        if (fd.valid() && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-            const auto size = static_cast<std::size_t>(st.st_size);
-            constexpr std::size_t kHugePage = std::size_t(2) << 20;
-            const std::size_t capacity = (size + kHugePage) / kHugePage * kHugePage;  // the NUL included
-            void* p = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (p != MAP_FAILED) {
-                map_ = p;
-                mapSize_ = capacity;
-#ifdef MADV_HUGEPAGE
-                ::madvise(p, capacity, MADV_HUGEPAGE);  // only advice: small pages do too
-#endif
-                char* text = static_cast<char*>(p);
-                const std::ptrdiff_t got = vorn::readInto(fd.get(), text, size);
-                if (got < 0)
-                    vorn::raise(vorn::kCannotOpenFile, *file);
-                text[got] = '\0';
-                text_ = text;
-            }
-        }
+        if (fd.valid() && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+            Map(fd.get(), static_cast<std::size_t>(st.st_size), *file);
         if (!map_) {
             owned_ = vorn::readFile(*file);
             text_ = owned_.c_str();
@@ -86,6 +84,30 @@ public:
     const char* Text() const { return text_; }
 
 private:
+    void Map(int fd, std::size_t size, const std::string& name)
+    {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const std::size_t span = ((size + page - 1) / page + 1) * page;
+        void* area = ::mmap(nullptr, span, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (area == MAP_FAILED)
+            return;
+        int flags = MAP_PRIVATE | MAP_FIXED;
+#ifdef MAP_POPULATE
+        flags |= MAP_POPULATE;  // the page table in one go, not a fault for every few pages
+#endif
+        if (::mmap(area, size, PROT_READ, flags, fd, 0) == MAP_FAILED) {
+            ::munmap(area, span);
+            return;  // a file system that cannot map: read it instead
+        }
+        busErrorMessage = vorn::formatMessage(vorn::kCannotOpenFile, name) + "\n";
+        struct sigaction action {};
+        action.sa_handler = onBusError;
+        ::sigaction(SIGBUS, &action, nullptr);
+        map_ = area;
+        mapSize_ = span;
+        text_ = static_cast<const char*>(area);
+    }
+
     std::string owned_;
     void* map_ = nullptr;
     std::size_t mapSize_ = 0;

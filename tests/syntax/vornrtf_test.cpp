@@ -69,10 +69,9 @@ TEST(Vornrtf, ConvertsFileOrStandardInputByteForByte)
     Result y = run("--syntax=XML -", file);
     EXPECT_EQ(y.out, x.out);
 
-    // A file is read into a buffer of whole huge pages with room for the NUL:
-    // sizes that fill one up to its last byte, and one byte more.
-    constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    for (std::size_t size : {std::size_t(4095), std::size_t(4096), kHugePage - 1, kHugePage}) {
+    // A file is mapped, and its text ends at the zeros after it in its last
+    // page, or in an empty page after it where it fills its last page.
+    for (std::size_t size : {std::size_t(4095), std::size_t(4096), std::size_t(3 << 20), std::size_t(3 << 20) + 1}) {
         std::string page(size, 'a');
         page[size - 1] = '>';
         page[0] = '<';
